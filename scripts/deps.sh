@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building and testing pondrel need, when they are missing.
+#   scripts/deps.sh build   - compiler, CMake, Qt 6 and QScintilla
+#   scripts/deps.sh test    - the above plus X server, tray host and desktop tools for the tests
+set -euo pipefail
+
+build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
+            libgl-dev adwaita-icon-theme)
+test_pkgs=(xvfb xauth trayer xdotool x11-utils xdg-utils desktop-file-utils shared-mime-info
+           dbus clang libclang-rt-14-dev libbenchmark-dev imagemagick
+           g++-mingw-w64-x86-64 wine wine64 dpkg-dev file)
+
+wanted=("${build_pkgs[@]}")
+[ "${1:-build}" = test ] && wanted+=("${test_pkgs[@]}")
+
+missing=()
+for p in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+echo "Installing: ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get -o DPkg::Lock::Timeout=600 update -qq
+$sudo apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

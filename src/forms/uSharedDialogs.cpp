@@ -1,0 +1,115 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "forms/uSharedDialogs.h"
+
+#include <QFileDialog>
+
+namespace {
+bool g_useNativeDialogs = true;
+
+// Widgets must go before the application object does.
+void releaseSharedDialogs()
+{
+    dlgOpen().release();
+    dlgSave().release();
+}
+} // namespace
+
+void SetUseNativeFileDialogs(bool useNative)
+{
+    g_useNativeDialogs = useNative;
+}
+
+bool UseNativeFileDialogs()
+{
+    return g_useNativeDialogs;
+}
+
+QString QtFileFilter(const QString& filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList entries;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries.append(QStringLiteral("%1 (%2)").arg(parts.at(i), QString(parts.at(i + 1)).replace(u';', u' ')));
+    return entries.join(QStringLiteral(";;"));
+}
+
+TSharedFileDialog::TSharedFileDialog(Kind kind)
+    : m_kind(kind)
+{
+}
+
+TSharedFileDialog::~TSharedFileDialog() = default;
+
+void TSharedFileDialog::setTitle(const QString& title)
+{
+    m_title = title;
+}
+
+void TSharedFileDialog::setFilter(const QString& filter)
+{
+    m_filter = filter;
+}
+
+void TSharedFileDialog::setDefaultExtension(const QString& extension)
+{
+    m_defaultExtension = extension;
+}
+
+QFileDialog& TSharedFileDialog::ensureDialog()
+{
+    if (!m_dialog) {
+        static const bool cleanupRegistered = (qAddPostRoutine(releaseSharedDialogs), true);
+        Q_UNUSED(cleanupRegistered);
+        m_dialog = std::make_unique<QFileDialog>();
+        m_dialog->setObjectName(m_kind == Kind::Open ? QStringLiteral("dlgOpen") : QStringLiteral("dlgSave"));
+        m_dialog->setViewMode(QFileDialog::Detail);
+        if (m_kind == Kind::Open) {
+            m_dialog->setAcceptMode(QFileDialog::AcceptOpen);
+            m_dialog->setFileMode(QFileDialog::ExistingFile);
+        } else {
+            m_dialog->setAcceptMode(QFileDialog::AcceptSave);
+            m_dialog->setFileMode(QFileDialog::AnyFile);
+        }
+    }
+    m_dialog->setOption(QFileDialog::DontUseNativeDialog, !g_useNativeDialogs);
+    return *m_dialog;
+}
+
+bool TSharedFileDialog::execute(QWidget* parent)
+{
+    QFileDialog& dialog = ensureDialog();
+    dialog.setParent(parent, dialog.windowFlags());
+    dialog.setWindowTitle(m_title);
+    dialog.setNameFilter(QtFileFilter(m_filter));
+    dialog.setDefaultSuffix(m_kind == Kind::Save && m_defaultExtension.startsWith(u'.') ? m_defaultExtension.mid(1)
+                                                                                        : m_defaultExtension);
+    if (!m_fileName.isEmpty())
+        dialog.selectFile(m_fileName);
+    const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    dialog.setParent(nullptr, dialog.windowFlags());
+    if (accepted)
+        m_fileName = dialog.selectedFiles().constFirst();
+    return accepted;
+}
+
+void TSharedFileDialog::release()
+{
+    m_dialog.reset();
+}
+
+QString TSharedFileDialog::fileName() const
+{
+    return m_fileName;
+}
+
+TSharedFileDialog& dlgOpen()
+{
+    static TSharedFileDialog dialog(TSharedFileDialog::Kind::Open);
+    return dialog;
+}
+
+TSharedFileDialog& dlgSave()
+{
+    static TSharedFileDialog dialog(TSharedFileDialog::Kind::Save);
+    return dialog;
+}

@@ -1,0 +1,17 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "platform/uFileError.h"
+
+EFileError::EFileError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+EFileError EFileError::openFailed(const QString& fileName, const QString& reason)
+{
+    return EFileError(QStringLiteral("Unable to open file \"%1\": %2").arg(fileName, reason));
+}
+
+EFileError EFileError::createFailed(const QString& fileName, const QString& reason)
+{
+    return EFileError(QStringLiteral("Unable to create file \"%1\": %2").arg(fileName, reason));
+}

@@ -1,0 +1,38 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// The few things pondrel asks of the operating system. One implementation file per
+// system (uPlatform_linux.cpp, uPlatform_windows.cpp), chosen by the build.
+namespace platform {
+
+// True for an existing item that is not a directory; links are followed.
+bool fileExists(const QString& path);
+// True for an existing directory; links are followed.
+bool directoryExists(const QString& path);
+
+// Creates the folder with any missing parents; true when it exists afterwards.
+bool createFolderPath(const QString& path);
+bool deleteFile(const QString& path);
+
+// The platform's path separator ('\\' on Windows, '/' elsewhere).
+QChar pathSeparator();
+
+// The per-user application-data folder, always ending in the path separator.
+// Windows: the named value of the user's "Shell Folders" registry key (read only);
+// elsewhere the XDG config folder. A folder that cannot be found gives a lone separator.
+QString shellFolder(const QString& valueName);
+
+// Hands the path to the desktop's default handler and returns at once; the handler is
+// not waited for. Never goes through a shell.
+bool openWithDefaultHandler(const QString& path);
+
+// Tests replace the default-handler open to record what would be opened; an empty
+// function restores the real one.
+using OpenHandler = std::function<bool(const QString& path)>;
+void setOpenHandler(OpenHandler handler);
+
+} // namespace platform

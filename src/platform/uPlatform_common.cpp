@@ -1,0 +1,47 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+// The parts of the platform layer that Qt gives alike on every system.
+#include "platform/uPlatform.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace platform {
+
+namespace {
+OpenHandler& openHandler()
+{
+    static OpenHandler handler;
+    return handler;
+}
+} // namespace
+
+bool openDefault(const QString& path); // per system
+
+bool createFolderPath(const QString& path)
+{
+    return QDir().mkpath(path);
+}
+
+bool deleteFile(const QString& path)
+{
+    return QFile::remove(path);
+}
+
+QChar pathSeparator()
+{
+    return QDir::separator();
+}
+
+void setOpenHandler(OpenHandler handler)
+{
+    openHandler() = std::move(handler);
+}
+
+bool openWithDefaultHandler(const QString& path)
+{
+    if (const OpenHandler& handler = openHandler())
+        return handler(path);
+    return openDefault(path);
+}
+
+} // namespace platform

@@ -1,0 +1,53 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "platform/uPlatform.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include <sys/stat.h>
+
+namespace platform {
+
+namespace {
+bool statFollowingLinks(const QString& path, struct stat& info)
+{
+    if (path.isEmpty())
+        return false;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0;
+}
+} // namespace
+
+bool fileExists(const QString& path)
+{
+    struct stat info;
+    return statFollowingLinks(path, info) && !S_ISDIR(info.st_mode);
+}
+
+bool directoryExists(const QString& path)
+{
+    struct stat info;
+    return statFollowingLinks(path, info) && S_ISDIR(info.st_mode);
+}
+
+QString shellFolder(const QString& /*valueName*/)
+{
+    // The XDG base directory rules: $XDG_CONFIG_HOME when set and absolute, else ~/.config.
+    QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder)) {
+        const QString home = qEnvironmentVariable("HOME", QDir::homePath());
+        folder = home.isEmpty() ? QString() : home + QStringLiteral("/.config");
+    }
+    return folder + QLatin1Char('/');
+}
+
+bool openDefault(const QString& path)
+{
+    // A local-file URL of the absolute path: xdg-open gets it as one argument, no shell,
+    // and a name beginning with '-' cannot be taken for an option.
+    const QString absolute = QDir::current().absoluteFilePath(path);
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
+}
+
+} // namespace platform

@@ -1,0 +1,38 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The text-file rules of task scripts and task lists.
+namespace textfile {
+
+// Largest file the readers accept. Task lists and scripts are small; the bound keeps a
+// device file such as /dev/zero from hanging the reader or eating memory.
+constexpr qint64 MaxTextFileSize = 64 * 1024 * 1024;
+
+// Reads the whole file: a UTF-8, UTF-16 LE or UTF-16 BE byte-order mark selects the
+// encoding and is dropped, text without one is UTF-8; lines end at CR LF, LF or CR, and
+// a line end after the last line makes no extra empty line.
+// Throws EFileError ("Unable to open file ...") when the file cannot be opened or read.
+QStringList readLines(const QString& path);
+
+// Reads the file's bytes, at most MaxTextFileSize of them. Throws EFileError.
+QByteArray readBytes(const QString& path);
+
+// Splits decoded text into lines by the rules above.
+QStringList splitLines(const QString& text);
+// Decodes bytes by their byte-order mark (dropped) or as UTF-8.
+QString decode(const QByteArray& bytes);
+
+// Writes every line as UTF-8 without a byte-order mark, each ended by CR LF; an empty
+// list gives an empty file. The file is replaced as a whole: the new content goes to a
+// temporary file beside it that is renamed over the old one, so a failure leaves the old
+// file as it was. Throws EFileError ("Unable to create file ...").
+void writeLines(const QString& path, const QStringList& lines);
+
+// Replaces the file with the bytes, the same way as writeLines.
+void writeBytes(const QString& path, const QByteArray& bytes);
+
+} // namespace textfile

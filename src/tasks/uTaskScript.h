@@ -1,0 +1,17 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+// A task script names one file or folder per line; running it opens each of them with
+// the desktop's default handler, in file order.
+
+// True for a line that names something to open: its trimmed text (without characters of
+// code 32 or below at either end) is not empty, holds no "//" and does not begin with "@".
+bool IsScriptPathLine(const QString& line);
+
+// Opens every existing file and folder that the script at scriptPath names, each line used
+// exactly as stored. Pending GUI events are processed after every line, so other commands
+// (even another run) may run nested inside. A missing script does nothing.
+// Throws EFileError when the script exists but cannot be read.
+void RunTaskScript(const QString& scriptPath);
