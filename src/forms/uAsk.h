@@ -1,0 +1,28 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TfrmAsk;
+}
+
+// The yes/no question window. Yes gives mrYes (6), No mrNo (7), the close box mrCancel (2).
+class TfrmAsk final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmAsk(QWidget* parent = nullptr);
+    ~TfrmAsk() override;
+
+    // Enter in the read-only text box must reach the default button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::TfrmAsk> m_ui;
+};
+
+// Puts question to the user in a fresh modal window and returns its modal result:
+// 6 Yes, 7 No, 2 closed otherwise.
+int AskUser(const QString& question);
