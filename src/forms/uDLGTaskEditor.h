@@ -1,0 +1,88 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+
+class QAction;
+class QCloseEvent;
+class QFileDialog;
+class QMenu;
+class QsciScintilla;
+
+namespace Ui {
+class frmDLGTaskEditor;
+}
+
+// The task script editor: a window-filling plain-text editor for one script, shown
+// modally with exec() and destroyed by whoever showed it.
+class TfrmDLGTaskEditor final : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmDLGTaskEditor(QWidget* owner = nullptr);
+    ~TfrmDLGTaskEditor() override;
+
+    // Full path of the script being edited; empty while the text has no file. Writing it
+    // changes nothing else: nothing is loaded and the caption stays.
+    QString ScriptFileName;
+
+    // Replaces the text with the file's lines (bytes taken as UTF-8, a byte-order mark kept
+    // in the first line), names the window after the file and clears the modified flag.
+    // Throws EFileError ("Unable to open file ...") and then changes nothing.
+    void LoadTaskScript(const QString& fileName);
+
+    // Sets ScriptFileName, then writes every line followed by CR LF. The old file is
+    // replaced as a whole, so a failed save leaves it intact. Throws EFileError ("Unable to
+    // create file ..."); the text, caption and modified flag then stay as they were.
+    void SaveTaskScript(const QString& fileName);
+
+    // The editor component and the file dialogs of this window, for tests and callers that
+    // need to look inside.
+    QsciScintilla* editor() const;
+    QFileDialog* filenameDialog() const { return m_dlgFilename; }
+    QFileDialog* directoryDialog() const { return m_dlgDir; }
+
+    // Whether the text changed since it was loaded or saved.
+    bool isModified() const;
+
+public slots:
+    void actFileNewExecute();
+    void actFileOpenExecute();
+    void actFileSaveExecute();
+    void actFileSaveAsExecute();
+    void actInsertFilenameExecute();
+    void actInsertDirectoryExecute();
+    void actEditCutExecute();
+    void actEditCopyExecute();
+    void actEditPasteExecute();
+    void actFileExitExecute();
+
+    // Every way of closing (Exit, close box, Escape) ends here.
+    void reject() override;
+
+private:
+    // Asks to save a modified named script; true when the window may close.
+    bool FormCloseQuery();
+
+    void setupActions();
+    void setupEditor();
+    void setupKeys();
+    void setupFileDialogs();
+    void updateCaption();
+    void insertText(const QString& text);
+    void setModified(bool modified);
+    void markSaved();
+
+    std::unique_ptr<Ui::frmDLGTaskEditor> m_ui;
+    QFileDialog* m_dlgFilename = nullptr;
+    QFileDialog* m_dlgDir = nullptr;
+    class TEditorKeys* m_keys = nullptr;
+    class TChangeBar* m_changeBar = nullptr;
+};
+
+// Appends the platform's directory separator unless the path already ends with one
+// (a root such as "/" or "C:\" gets no second one).
+QString AppendBackslash(const QString& path);
