@@ -1,0 +1,170 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "platform/win32/uWin32.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#include <shellapi.h>
+
+#include <vector>
+
+namespace win32 {
+
+namespace {
+
+const char* const kShellFoldersKey = "software\\microsoft\\windows\\currentversion\\explorer\\Shell Folders";
+
+// A NUL inside a path would end it early at the system call and name another item.
+bool hasEmbeddedNul(const std::string& path)
+{
+    return path.find('\0') != std::string::npos;
+}
+
+DWORD attributesOf(const std::string& path)
+{
+    if (path.empty() || hasEmbeddedNul(path))
+        return INVALID_FILE_ATTRIBUTES;
+    return ::GetFileAttributesW(toUtf16(path).c_str());
+}
+
+class RegistryKey final {
+public:
+    explicit RegistryKey(const std::wstring& path)
+    {
+        // RegOpenKeyEx never creates the key it is asked for.
+        if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &m_key) != ERROR_SUCCESS)
+            m_key = nullptr;
+    }
+    ~RegistryKey()
+    {
+        if (m_key)
+            ::RegCloseKey(m_key);
+    }
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+
+    HKEY handle() const { return m_key; }
+
+private:
+    HKEY m_key = nullptr;
+};
+
+std::wstring expandEnvironment(const std::wstring& text)
+{
+    DWORD size = ::ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    while (size > 0) {
+        std::vector<wchar_t> buffer(size);
+        const DWORD needed = ::ExpandEnvironmentStringsW(text.c_str(), buffer.data(), size);
+        if (needed == 0)
+            break;
+        if (needed <= size)
+            return std::wstring(buffer.data());
+        size = needed;
+    }
+    return text;
+}
+
+// The value as text; empty when it is missing or not a string.
+std::wstring readStringValue(HKEY key, const std::wstring& name)
+{
+    DWORD type = 0;
+    DWORD bytes = 0;
+    if (::RegQueryValueExW(key, name.c_str(), nullptr, &type, nullptr, &bytes) != ERROR_SUCCESS)
+        return {};
+    if (type != REG_SZ && type != REG_EXPAND_SZ)
+        return {};
+    std::vector<BYTE> data;
+    bool read = false;
+    // The value can grow between the size query and the read.
+    for (int attempt = 0; attempt < 4 && !read; ++attempt) {
+        data.assign(bytes + sizeof(wchar_t), 0);
+        DWORD got = static_cast<DWORD>(data.size());
+        const LONG status = ::RegQueryValueExW(key, name.c_str(), nullptr, &type, data.data(), &got);
+        if (status != ERROR_SUCCESS && status != ERROR_MORE_DATA)
+            return {};
+        read = status == ERROR_SUCCESS;
+        bytes = got;
+    }
+    if (!read || (type != REG_SZ && type != REG_EXPAND_SZ))
+        return {};
+
+    // Stored strings need not end in a NUL, and may hold more than one.
+    std::wstring text(reinterpret_cast<const wchar_t*>(data.data()), bytes / sizeof(wchar_t));
+    const std::size_t end = text.find(L'\0');
+    if (end != std::wstring::npos)
+        text.resize(end);
+    if (type == REG_EXPAND_SZ)
+        text = expandEnvironment(text);
+    return text;
+}
+
+} // namespace
+
+std::wstring toUtf16(const std::string& utf8)
+{
+    if (utf8.empty())
+        return {};
+    const int size = ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    if (size <= 0)
+        return {};
+    std::wstring wide(static_cast<std::size_t>(size), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), &wide[0], size);
+    return wide;
+}
+
+std::string toUtf8(const std::wstring& utf16)
+{
+    if (utf16.empty())
+        return {};
+    const int size = ::WideCharToMultiByte(
+        CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr, nullptr);
+    if (size <= 0)
+        return {};
+    std::string narrow(static_cast<std::size_t>(size), '\0');
+    ::WideCharToMultiByte(
+        CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), &narrow[0], size, nullptr, nullptr);
+    return narrow;
+}
+
+bool fileExists(const std::string& path)
+{
+    const DWORD attributes = attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool directoryExists(const std::string& path)
+{
+    const DWORD attributes = attributesOf(path);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+bool shellOpen(const std::string& path)
+{
+    if (hasEmbeddedNul(path))
+        return false;
+    const HINSTANCE result
+        = ::ShellExecuteW(nullptr, nullptr, toUtf16(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+std::string shellFolder(const std::string& valueName)
+{
+    return shellFolderFromKey(kShellFoldersKey, valueName);
+}
+
+std::string shellFolderFromKey(const std::string& keyPath, const std::string& valueName)
+{
+    std::wstring folder;
+    if (!hasEmbeddedNul(keyPath) && !hasEmbeddedNul(valueName)) {
+        const RegistryKey key(toUtf16(keyPath));
+        if (key.handle())
+            folder = readStringValue(key.handle(), toUtf16(valueName));
+    }
+    return toUtf8(folder) + '\\';
+}
+
+} // namespace win32

@@ -1,0 +1,33 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#pragma once
+
+// The Win32 calls of the platform layer, with a UTF-8 interface and no Qt, so that they
+// can be cross-compiled and tested on their own. Paths are UTF-8 and become UTF-16 only
+// at the system call.
+
+#include <string>
+
+namespace win32 {
+
+// Invalid UTF-8 sequences become U+FFFD.
+std::wstring toUtf16(const std::string& utf8);
+std::string toUtf8(const std::wstring& utf16);
+
+// True for an existing item that is not a directory; links and junctions are followed.
+bool fileExists(const std::string& path);
+// True for an existing directory; links and junctions are followed.
+bool directoryExists(const std::string& path);
+
+// Opens the path with the shell's default verb for it and returns without waiting for
+// the handler. True when the shell accepted the request.
+bool shellOpen(const std::string& path);
+
+// The named value of the current user's Shell Folders key, read without creating the key,
+// with a backslash appended always. A missing key or value gives a lone backslash. Value
+// names are matched without regard to letter case.
+std::string shellFolder(const std::string& valueName);
+
+// The same read on any key under HKEY_CURRENT_USER.
+std::string shellFolderFromKey(const std::string& keyPath, const std::string& valueName);
+
+} // namespace win32
