@@ -16,9 +16,6 @@ public:
     explicit TfrmAsk(QWidget* parent = nullptr);
     ~TfrmAsk() override;
 
-    // Enter in the read-only text box must reach the default button.
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     std::unique_ptr<Ui::TfrmAsk> m_ui;
 };

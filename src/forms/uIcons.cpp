@@ -1,0 +1,34 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "forms/uIcons.h"
+
+#include <QFile>
+
+// The resources live in a static library: nothing would pull their initialiser in.
+static void ensureIconResources()
+{
+    static const bool initialised = [] {
+        Q_INIT_RESOURCE(icons);
+        return true;
+    }();
+    Q_UNUSED(initialised);
+}
+
+QIcon PondrelAppIcon()
+{
+    ensureIconResources();
+    QIcon icon;
+    // addFile with a size keeps only the path; a picture is read when a size is asked for.
+    for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
+        icon.addFile(QStringLiteral(":/icons/pondrel-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+QIcon ThemedIcon(const QString& freedesktopName)
+{
+    ensureIconResources();
+    const QString bundled = QStringLiteral(":/icons/actions/%1.png").arg(freedesktopName);
+    QIcon fallback;
+    if (QFile::exists(bundled))
+        fallback.addFile(bundled, QSize(22, 22));
+    return QIcon::fromTheme(freedesktopName, fallback);
+}
