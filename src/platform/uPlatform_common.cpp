@@ -39,7 +39,9 @@ void setOpenHandler(OpenHandler handler)
 
 bool openWithDefaultHandler(const QString& path)
 {
-    if (const OpenHandler& handler = openHandler())
+    // A copy, so a handler that replaces itself (or is replaced by a nested call) is not
+    // destroyed while it runs.
+    if (const OpenHandler handler = openHandler())
         return handler(path);
     return openDefault(path);
 }

@@ -13,7 +13,8 @@ namespace platform {
 namespace {
 bool statFollowingLinks(const QString& path, struct stat& info)
 {
-    if (path.isEmpty())
+    // stat() would stop at an embedded NUL and test a shorter name.
+    if (path.isEmpty() || path.contains(QChar(0)))
         return false;
     return ::stat(QFile::encodeName(path).constData(), &info) == 0;
 }

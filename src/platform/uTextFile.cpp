@@ -4,6 +4,7 @@
 #include "platform/uFileError.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 
@@ -11,6 +12,13 @@ namespace textfile {
 
 QByteArray readBytes(const QString& path)
 {
+    // Opening a fifo blocks until a writer comes, reading a terminal blocks for input and
+    // a device may never end: none of them is a text file, and the GUI thread must not
+    // hang on one. Folders are left to QFile, which names the fault itself.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        throw EFileError::openFailed(path, QStringLiteral("Not a regular file"));
+
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw EFileError::openFailed(path, file.errorString());
@@ -35,20 +43,26 @@ QByteArray readBytes(const QString& path)
     return bytes;
 }
 
+namespace {
+QString decodeAs(QStringConverter::Encoding encoding, QByteArrayView bytes)
+{
+    // Only the one mark at the start is dropped (by the caller); a second one is text.
+    // Stateless: a cut-off last character becomes U+FFFD instead of vanishing.
+    QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
+    return decoder(bytes);
+}
+} // namespace
+
 QString decode(const QByteArray& bytes)
 {
-    const auto startsWith = [&bytes](const char* mark) { return bytes.startsWith(mark); };
-    if (startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
-    if (startsWith("\xFF\xFE")) {
-        QStringDecoder toUtf16(QStringDecoder::Utf16LE);
-        return toUtf16(QByteArrayView(bytes).sliced(2));
-    }
-    if (startsWith("\xFE\xFF")) {
-        QStringDecoder toUtf16(QStringDecoder::Utf16BE);
-        return toUtf16(QByteArrayView(bytes).sliced(2));
-    }
-    return QString::fromUtf8(bytes);
+    const QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        return decodeAs(QStringConverter::Utf8, view.sliced(3));
+    if (view.startsWith("\xFF\xFE"))
+        return decodeAs(QStringConverter::Utf16LE, view.sliced(2));
+    if (view.startsWith("\xFE\xFF"))
+        return decodeAs(QStringConverter::Utf16BE, view.sliced(2));
+    return decodeAs(QStringConverter::Utf8, view);
 }
 
 QStringList splitLines(const QString& text)

@@ -18,7 +18,8 @@ constexpr qint64 MaxTextFileSize = 64 * 1024 * 1024;
 // Throws EFileError ("Unable to open file ...") when the file cannot be opened or read.
 QStringList readLines(const QString& path);
 
-// Reads the file's bytes, at most MaxTextFileSize of them. Throws EFileError.
+// Reads the file's bytes, at most MaxTextFileSize of them. Throws EFileError, also for
+// an item that is neither a regular file nor a folder (fifo, device, socket).
 QByteArray readBytes(const QString& path);
 
 // Splits decoded text into lines by the rules above.
