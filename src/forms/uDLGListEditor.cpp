@@ -1,0 +1,337 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "forms/uDLGListEditor.h"
+#include "ui_uDLGListEditor.h"
+
+#include "forms/uAsk.h"
+#include "forms/uDLGTaskEditor.h"
+#include "forms/uErrorReport.h"
+#include "forms/uIcons.h"
+#include "forms/uModalResult.h"
+#include "forms/uSharedDialogs.h"
+#include "platform/uPlatform.h"
+#include "tasks/uTaskList.h"
+#include "tasks/uTaskScript.h"
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyledItemDelegate>
+
+namespace {
+
+const QString TaskListFilter = QStringLiteral("pondrel Task List|*.pntl");
+const QString TaskScriptFilter = QStringLiteral("pondrel Task Script|*.pnts");
+
+constexpr int NameColumn = 0;
+constexpr int FilenameColumn = 1;
+
+// Item views draw no grid; this one draws a line along the right and bottom edge of
+// every cell, which is cheaper than a style sheet on a long list.
+class TGridLineDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        const QRect r = option.rect;
+        painter->save();
+        painter->setPen(option.palette.color(QPalette::Midlight));
+        painter->drawLine(r.bottomLeft(), r.bottomRight());
+        painter->drawLine(r.topRight(), r.bottomRight());
+        painter->restore();
+    }
+};
+
+// A small empty space between tool bar buttons, where a divider line would be too much.
+QWidget* toolBarGap(QWidget* parent)
+{
+    auto* gap = new QWidget(parent);
+    gap->setFixedSize(8, 22);
+    return gap;
+}
+
+QString TaskNameFromPath(const QString& path)
+{
+    qsizetype slash = path.lastIndexOf(u'/');
+    if (platform::pathSeparator() != u'/')
+        slash = qMax(slash, path.lastIndexOf(platform::pathSeparator()));
+    const QString fileName = path.mid(slash + 1);
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    return dot > 0 ? fileName.left(dot) : fileName;
+}
+
+} // namespace
+
+TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
+    : QDialog(owner)
+    , m_ui(std::make_unique<Ui::TfrmDLGListEditor>())
+{
+    m_ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+        | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(677, 452);
+
+    struct ActionSetup {
+        QAction* action;
+        const char* icon;
+        void (TfrmDLGListEditor::*handler)();
+    };
+    const ActionSetup actions[] = {
+        { m_ui->actFileNew, "document-new", &TfrmDLGListEditor::actFileNewExecute },
+        { m_ui->actFileOpen, "document-open", &TfrmDLGListEditor::actFileOpenExecute },
+        { m_ui->actFileSave, "document-save", &TfrmDLGListEditor::actFileSaveExecute },
+        { m_ui->actFileSaveAs, "document-save-as", &TfrmDLGListEditor::actFileSaveAsExecute },
+        { m_ui->actFileExit, "application-exit", &TfrmDLGListEditor::actFileExitExecute },
+        { m_ui->actTaskAdd, "list-add", &TfrmDLGListEditor::actTaskAddExecute },
+        { m_ui->actTaskEdit, "document-properties", &TfrmDLGListEditor::actTaskEditExecute },
+        { m_ui->actTaskDelete, "edit-delete", &TfrmDLGListEditor::actTaskDeleteExecute },
+        { m_ui->actTaskExecute, "system-run", &TfrmDLGListEditor::actTaskExecuteExecute },
+        { m_ui->actTaskSelect, "folder-open", &TfrmDLGListEditor::actTaskSelectExecute },
+    };
+    for (const ActionSetup& setup : actions) {
+        setup.action->setIcon(ThemedIcon(QString::fromLatin1(setup.icon)));
+        connect(setup.action, &QAction::triggered, this, setup.handler);
+        // Exit has no button; the window carries every shortcut itself.
+        addAction(setup.action);
+    }
+
+    m_ui->tbEditor->insertWidget(m_ui->actFileSaveAs, toolBarGap(m_ui->tbEditor));
+    m_ui->tbEditor->insertWidget(m_ui->actTaskAdd, toolBarGap(m_ui->tbEditor));
+    m_ui->tbEditor->insertWidget(m_ui->actTaskExecute, toolBarGap(m_ui->tbEditor));
+    m_ui->tbEditor->setFixedHeight(m_ui->tbEditor->sizeHint().height());
+
+    m_rowIcon = ThemedIcon(QStringLiteral("text-x-script"));
+    QTreeWidget& view = *m_ui->lvTasks;
+    view.setItemDelegate(new TGridLineDelegate(&view));
+    view.header()->setSectionsClickable(false);
+    view.header()->setSectionsMovable(false);
+    view.header()->resizeSection(NameColumn, 150);
+    view.header()->resizeSection(FilenameColumn, 527);
+
+    m_ui->ButtonPanel1->setContentsMargins(6, 6, 6, 6);
+    connect(m_ui->ButtonPanel1, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_ui->ButtonPanel1, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+TfrmDLGListEditor::~TfrmDLGListEditor() = default;
+
+void TfrmDLGListEditor::done(int result)
+{
+    if (!FormCloseQuery())
+        return;
+    QDialog::done(result == QDialog::Rejected ? mrCancel : result);
+}
+
+bool TfrmDLGListEditor::FormCloseQuery()
+{
+    return errorreport::Guarded([this] { questionStep(QStringLiteral("File has changed, save before close?")); });
+}
+
+void TfrmDLGListEditor::questionStep(const QString& question)
+{
+    if (ListModified && !ListFileName.isEmpty() && AskUser(question) == mrYes)
+        saveStep();
+}
+
+void TfrmDLGListEditor::saveStep()
+{
+    if (!ListFileName.isEmpty())
+        SaveTaskList(ListFileName);
+    else
+        saveAs();
+}
+
+void TfrmDLGListEditor::saveAs()
+{
+    TSharedFileDialog& dialog = dlgSave();
+    dialog.setTitle(QStringLiteral("Save Task List..."));
+    dialog.setFilter(TaskListFilter);
+    dialog.setDefaultExtension(QStringLiteral(".pntl"));
+    if (dialog.execute(this))
+        SaveTaskList(dialog.fileName());
+}
+
+QTreeWidgetItem* TfrmDLGListEditor::makeRow(const QString& name, const QString& scriptPath) const
+{
+    auto* row = new QTreeWidgetItem({ name, scriptPath });
+    row->setIcon(NameColumn, m_rowIcon);
+    return row;
+}
+
+void TfrmDLGListEditor::appendTask(const QString& scriptPath)
+{
+    m_ui->lvTasks->addTopLevelItem(makeRow(TaskNameFromPath(scriptPath), scriptPath));
+    ListModified = true;
+}
+
+QTreeWidgetItem* TfrmDLGListEditor::selectedRow() const
+{
+    QTreeWidgetItem* current = m_ui->lvTasks->currentItem();
+    if (current && current->isSelected())
+        return current;
+    const QList<QTreeWidgetItem*> selected = m_ui->lvTasks->selectedItems();
+    return selected.isEmpty() ? nullptr : selected.constFirst();
+}
+
+void TfrmDLGListEditor::LoadTaskList(const QString& path)
+{
+    if (!platform::fileExists(path))
+        return;
+    const QList<TTask> tasks = ReadTaskList(path);
+
+    QList<QTreeWidgetItem*> rows;
+    rows.reserve(tasks.size());
+    for (const TTask& task : tasks)
+        rows.append(makeRow(task.name, task.scriptPath));
+
+    ListFileName = path;
+    m_ui->lvTasks->clear();
+    m_ui->lvTasks->addTopLevelItems(rows);
+    ListModified = false;
+}
+
+void TfrmDLGListEditor::SaveTaskList(const QString& path)
+{
+    // The old file is not deleted first: the writer replaces it only once the new
+    // content is safely on disk, so a failed save loses nothing.
+    ListFileName = path;
+    const QTreeWidget& view = *m_ui->lvTasks;
+    QList<TTask> tasks;
+    tasks.reserve(view.topLevelItemCount());
+    for (int i = 0; i < view.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = view.topLevelItem(i);
+        tasks.append({ row->text(NameColumn), row->text(FilenameColumn) });
+    }
+    WriteTaskList(path, tasks);
+    ListModified = false;
+}
+
+void TfrmDLGListEditor::actFileNewExecute()
+{
+    errorreport::Guarded([this] {
+        questionStep(QStringLiteral("File has changed, save first?"));
+        m_ui->lvTasks->clear();
+        ListFileName.clear();
+        ListModified = false;
+    });
+}
+
+void TfrmDLGListEditor::actFileOpenExecute()
+{
+    errorreport::Guarded([this] {
+        questionStep(QStringLiteral("File is modified, save first?"));
+        TSharedFileDialog& dialog = dlgOpen();
+        dialog.setTitle(QStringLiteral("Load Task List..."));
+        dialog.setFilter(TaskListFilter);
+        if (dialog.execute(this))
+            LoadTaskList(dialog.fileName());
+    });
+}
+
+void TfrmDLGListEditor::actFileSaveExecute()
+{
+    errorreport::Guarded([this] { saveStep(); });
+}
+
+void TfrmDLGListEditor::actFileSaveAsExecute()
+{
+    errorreport::Guarded([this] { saveAs(); });
+}
+
+void TfrmDLGListEditor::actFileExitExecute()
+{
+    close();
+}
+
+void TfrmDLGListEditor::actTaskAddExecute()
+{
+    errorreport::Guarded([this] {
+        TSharedFileDialog& dialog = dlgSave();
+        dialog.setTitle(QStringLiteral("Save Task Script As..."));
+        dialog.setFilter(TaskScriptFilter);
+        dialog.setDefaultExtension(QStringLiteral(".pnts"));
+        if (!dialog.execute(this))
+            return;
+        const QString scriptPath = dialog.fileName();
+        {
+            // Nothing is loaded: the script starts empty even when the file exists.
+            TfrmDLGTaskEditor editor(this);
+            editor.ScriptFileName = scriptPath;
+            editor.exec();
+        }
+        if (platform::fileExists(scriptPath))
+            appendTask(scriptPath);
+    });
+}
+
+void TfrmDLGListEditor::actTaskSelectExecute()
+{
+    errorreport::Guarded([this] {
+        TSharedFileDialog& dialog = dlgOpen();
+        dialog.setTitle(QStringLiteral("Load Task Script..."));
+        dialog.setFilter(TaskScriptFilter);
+        if (!dialog.execute(this))
+            return;
+        const QString scriptPath = dialog.fileName();
+        if (platform::fileExists(scriptPath))
+            appendTask(scriptPath);
+    });
+}
+
+void TfrmDLGListEditor::actTaskEditExecute()
+{
+    errorreport::Guarded([this] {
+        const QTreeWidgetItem* row = selectedRow();
+        if (!row)
+            return;
+        const QString scriptPath = row->text(FilenameColumn);
+        {
+            TfrmDLGTaskEditor editor(this);
+            editor.ScriptFileName = scriptPath;
+            editor.LoadTaskScript(scriptPath);
+            editor.exec();
+        }
+        // The script may have been saved; whether it was is not known here.
+        ListModified = true;
+    });
+}
+
+void TfrmDLGListEditor::actTaskDeleteExecute()
+{
+    errorreport::Guarded([this] {
+        if (AskUser(QStringLiteral("This action will delete the entries, there is no undo...are you sure?")) == mrNo)
+            return;
+        // From the last row to the first; each run of adjacent selected rows goes in one
+        // removal, since removing rows one by one is quadratic on a long list.
+        QTreeWidget& view = *m_ui->lvTasks;
+        QAbstractItemModel& model = *view.model();
+        for (int last = view.topLevelItemCount() - 1; last >= 0; --last) {
+            if (!view.topLevelItem(last)->isSelected())
+                continue;
+            int first = last;
+            while (first > 0 && view.topLevelItem(first - 1)->isSelected())
+                --first;
+            model.removeRows(first, last - first + 1);
+            last = first;
+        }
+        ListModified = true;
+    });
+}
+
+void TfrmDLGListEditor::actTaskExecuteExecute()
+{
+    errorreport::Guarded([this] {
+        const QTreeWidgetItem* row = selectedRow();
+        if (!row)
+            return;
+        // A copy: the rows can change, even vanish, while the script runs.
+        const QString scriptPath = row->text(FilenameColumn);
+        RunTaskScript(scriptPath);
+    });
+}

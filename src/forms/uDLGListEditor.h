@@ -1,0 +1,69 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QString>
+
+#include <memory>
+
+class QTreeWidgetItem;
+
+namespace Ui {
+class TfrmDLGListEditor;
+}
+
+// The task list editor: a table of named tasks, each pointing to a task script, that is
+// loaded from and saved to a task list file. Shown modally; OK gives 1, every other way
+// of closing (Cancel, Exit, the close box, Escape) gives 2. Before any of them closes the
+// window, a changed list that has a file is offered for saving.
+class TfrmDLGListEditor final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmDLGListEditor(QWidget* owner = nullptr);
+    ~TfrmDLGListEditor() override;
+
+    // The task list file being edited; empty while the list has none.
+    QString ListFileName;
+    // True once the rows or a task's script may differ from the file.
+    bool ListModified = false;
+
+    // Replaces the rows with the tasks of the file and makes it the list's file. A missing
+    // file changes nothing. Throws EFileError when the file cannot be read; nothing is
+    // changed then.
+    void LoadTaskList(const QString& path);
+    // Writes the rows to the file, replacing it as a whole, and makes it the list's file.
+    // Throws EFileError when it cannot be written; the old file then stays as it was and
+    // the list stays modified.
+    void SaveTaskList(const QString& path);
+
+    // Ends the modal run through the close query; a rejection ends it with 2.
+    void done(int result) override;
+
+public slots:
+    void actFileNewExecute();
+    void actFileOpenExecute();
+    void actFileSaveExecute();
+    void actFileSaveAsExecute();
+    void actFileExitExecute();
+    void actTaskAddExecute();
+    void actTaskEditExecute();
+    void actTaskDeleteExecute();
+    void actTaskExecuteExecute();
+    void actTaskSelectExecute();
+
+private:
+    // False when the list had to be saved and could not be: the window then stays open.
+    bool FormCloseQuery();
+
+    void questionStep(const QString& question);
+    void saveStep();
+    void saveAs();
+    void appendTask(const QString& scriptPath);
+    QTreeWidgetItem* selectedRow() const;
+    QTreeWidgetItem* makeRow(const QString& name, const QString& scriptPath) const;
+
+    std::unique_ptr<Ui::TfrmDLGListEditor> m_ui;
+    QIcon m_rowIcon; // ilListNTabs_22px, image 0
+};
+
