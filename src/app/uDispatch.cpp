@@ -1,0 +1,78 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "app/uDispatch.h"
+
+#include "config/uConfig.h"
+#include "forms/uDLGListEditor.h"
+#include "forms/uDLGTaskEditor.h"
+#include "forms/uErrorReport.h"
+#include "forms/uModalResult.h"
+#include "tasks/uTaskScript.h"
+
+namespace {
+const QString TaskScriptExtension = QStringLiteral(".pnts");
+const QString TaskListExtension = QStringLiteral(".pntl");
+
+void editTaskScript(const QString& path)
+{
+    TfrmDLGTaskEditor editor;
+    // A script that cannot be loaded is reported and not shown.
+    if (errorreport::Guarded([&] { editor.LoadTaskScript(path); }))
+        editor.exec();
+}
+
+void editTaskList(const QString& path)
+{
+    TfrmDLGListEditor editor;
+    if (!errorreport::Guarded([&] { editor.LoadTaskList(path); }))
+        return;
+    if (editor.exec() != mrOK)
+        return;
+    errorreport::Guarded([&] {
+        const QString configFolder = config::ConfigFolder();
+        config::CreateConfigFolder(configFolder);
+        // The path exactly as given, not where the list was last saved.
+        config::WriteSetting(config::ConfigFileName(configFolder), config::KeyCurrentList, path,
+                             config::DispatchSection);
+    });
+}
+} // namespace
+
+QString CommandLineExtension(const QString& argument)
+{
+    for (qsizetype i = argument.size() - 1; i >= 0; --i) {
+        const QChar c = argument.at(i);
+        if (c == u'\\' || c == u'/' || c == u':')
+            return QString();
+        if (c != u'.')
+            continue;
+        if (i == 0 || argument.at(i - 1) == u'\\' || argument.at(i - 1) == u'/')
+            return QString();
+        QString extension = argument.mid(i);
+        for (QChar& letter : extension) {
+            if (letter >= u'A' && letter <= u'Z')
+                letter = QChar(letter.unicode() + (u'a' - u'A'));
+        }
+        return extension;
+    }
+    return QString();
+}
+
+bool DispatchCommandLine(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return false;
+    const QString& first = arguments.constFirst();
+    const QString extension = CommandLineExtension(first);
+    if (extension == TaskScriptExtension) {
+        if (arguments.size() == 1)
+            editTaskScript(first);
+        else
+            errorreport::Guarded([&] { RunTaskScript(first); });
+        return true;
+    }
+    if (extension == TaskListExtension) {
+        editTaskList(first);
+        return true;
+    }
+    return false;
+}

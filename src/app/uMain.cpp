@@ -1,0 +1,279 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "app/uMain.h"
+
+#include "ui_uMain.h"
+
+#include "config/uConfig.h"
+#include "config/uIniEngine.h"
+#include "forms/uDLGListEditor.h"
+#include "forms/uDLGSettings.h"
+#include "forms/uErrorReport.h"
+#include "forms/uIcons.h"
+#include "forms/uModalResult.h"
+#include "platform/uPlatform.h"
+#include "tasks/uTaskList.h"
+#include "tasks/uTaskScript.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+const QString TrayHint = QStringLiteral("R.Click for menu, Double Click for Editor");
+
+// Menu captions take "&" as an access-key mark; a task's name is shown as it is written.
+QString menuCaption(QString name)
+{
+    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+} // namespace
+
+TfrmMain::TfrmMain(QWidget* parent)
+    : QWidget(parent, Qt::Tool)
+    , m_ui(std::make_unique<Ui::frmMain>())
+{
+    m_ui->setupUi(this);
+    frmMain = this;
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowIcon(PondrelAppIcon());
+    buildMenu();
+
+    m_sysTray = new QSystemTrayIcon(PondrelAppIcon(), this);
+    m_sysTray->setObjectName(QStringLiteral("sysTray"));
+    m_sysTray->setToolTip(TrayHint);
+    m_sysTray->setContextMenu(m_popMain);
+    connect(m_sysTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::DoubleClick)
+            m_ui->actApplicationEditor->trigger();
+    });
+    m_sysTray->show();
+
+    FormCreate();
+    watchForTray();
+}
+
+TfrmMain::~TfrmMain()
+{
+    if (frmMain == this)
+        frmMain = nullptr;
+}
+
+void TfrmMain::buildMenu()
+{
+    m_ui->actApplicationEditor->setIcon(ThemedIcon(QStringLiteral("accessories-text-editor")));
+    m_ui->actApplicationExit->setIcon(ThemedIcon(QStringLiteral("application-exit")));
+    m_ui->actApplicationSettings->setIcon(ThemedIcon(QStringLiteral("preferences-system")));
+    m_launchEntryIcon = ThemedIcon(QStringLiteral("media-playback-start"));
+
+    connect(m_ui->actApplicationEditor, &QAction::triggered, this, &TfrmMain::actApplicationEditorExecute);
+    connect(m_ui->actApplicationSettings, &QAction::triggered, this, &TfrmMain::actApplicationSettingsExecute);
+    connect(m_ui->actApplicationExit, &QAction::triggered, this, &TfrmMain::actApplicationExitExecute);
+
+    m_popMain = new QMenu(this);
+    m_popMain->setObjectName(QStringLiteral("popMain"));
+    m_mnuLaunch = m_popMain->addMenu(ThemedIcon(QStringLiteral("system-run")), QStringLiteral("Launch"));
+    m_mnuLaunch->setObjectName(QStringLiteral("mnuLaunch"));
+    m_mnuLaunch->menuAction()->setObjectName(QStringLiteral("mnuLaunchEntry"));
+    m_mnuLaunch->menuAction()->setEnabled(false);
+    m_mnuLaunchItem = m_mnuLaunch->addAction(QStringLiteral("mnuLaunchItem"));
+    m_mnuLaunchItem->setObjectName(QStringLiteral("mnuLaunchItem"));
+    m_mnuLaunchItem->setVisible(false);
+    connect(m_mnuLaunchItem, &QAction::triggered, this, [this] { mnuLaunchItemClick(QString()); });
+    m_popMain->addSeparator()->setObjectName(QStringLiteral("Separator1"));
+    m_popMain->addAction(m_ui->actApplicationEditor);
+    m_popMain->addAction(m_ui->actApplicationSettings);
+    m_popMain->addSeparator()->setObjectName(QStringLiteral("Separator2"));
+    m_popMain->addAction(m_ui->actApplicationExit);
+    connect(m_popMain, &QMenu::aboutToShow, this, &TfrmMain::popMainPopup);
+}
+
+void TfrmMain::FormCreate()
+{
+    const QString configFolder = config::ConfigFolder();
+    config::CreateConfigFolder(configFolder);
+    ConfigFileName = config::ConfigFileName(configFolder);
+    hide();
+    // A configuration or start script that cannot be read is reported; the tray stays.
+    errorreport::Guarded([this] {
+        TIniEngine ini(ConfigFileName);
+        CurrentListFile = ini.ReadString(config::Section, config::KeyCurrentList, QString());
+        const QString startScript = ini.ReadString(config::Section, config::KeyOnAppStart, QString());
+        if (!startScript.isEmpty())
+            RunTaskScript(startScript);
+    });
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TfrmMain::FormShow()
+{
+    // Only the stand-in for a missing tray may stay on the screen.
+    if (!m_trayWatch || !m_trayWatch->property("fallbackShown").toBool())
+        QTimer::singleShot(0, this, &QWidget::hide);
+}
+
+void TfrmMain::popMainPopup()
+{
+    errorreport::Guarded([this] {
+        CurrentListFile = config::ReadSetting(ConfigFileName, config::KeyCurrentList);
+        if (platform::fileExists(CurrentListFile)) {
+            const QList<TTask> tasks = ReadTaskList(CurrentListFile);
+            clearLaunchEntries();
+            for (const TTask& task : tasks)
+                addLaunchEntry(task.name, task.scriptPath);
+        }
+    });
+    // Invisible entries count: with only the placeholder "Launch" stays enabled.
+    m_mnuLaunch->menuAction()->setEnabled(!m_mnuLaunch->actions().isEmpty());
+}
+
+void TfrmMain::clearLaunchEntries()
+{
+    const QList<QAction*> entries = m_mnuLaunch->actions();
+    for (QAction* entry : entries) {
+        m_mnuLaunch->removeAction(entry);
+        // The chosen entry may still be on the call stack of a running script.
+        entry->deleteLater();
+    }
+    m_mnuLaunchItem = nullptr;
+}
+
+void TfrmMain::addLaunchEntry(const QString& caption, const QString& scriptPath)
+{
+    auto* entry = new QAction(m_launchEntryIcon, menuCaption(caption), this);
+    entry->setToolTip(scriptPath);
+    entry->setData(scriptPath);
+    connect(entry, &QAction::triggered, this, [this, scriptPath] { mnuLaunchItemClick(scriptPath); });
+    m_mnuLaunch->addAction(entry);
+}
+
+void TfrmMain::mnuLaunchItemClick(QString scriptPath)
+{
+    // scriptPath is our own copy: the menu can be rebuilt, and the entry destroyed, while
+    // the script runs.
+    errorreport::Guarded([&scriptPath] {
+        if (platform::fileExists(scriptPath))
+            RunTaskScript(scriptPath);
+    });
+}
+
+void TfrmMain::actApplicationEditorExecute()
+{
+    errorreport::Guarded([this] {
+        CurrentListFile = config::ReadSetting(ConfigFileName, config::KeyCurrentList);
+        TfrmDLGListEditor editor(isVisible() ? this : nullptr);
+        if (platform::fileExists(CurrentListFile))
+            editor.LoadTaskList(CurrentListFile);
+        if (editor.exec() == mrOK) {
+            CurrentListFile = editor.ListFileName;
+            config::WriteSetting(ConfigFileName, config::KeyCurrentList, CurrentListFile);
+        }
+    });
+}
+
+void TfrmMain::actApplicationSettingsExecute()
+{
+    errorreport::Guarded([this] {
+        TIniEngine ini(ConfigFileName);
+        TfrmDLGSettings settings(isVisible() ? this : nullptr);
+        CurrentListFile = ini.ReadString(config::Section, config::KeyCurrentList, QString());
+        settings.feCurrentList()->setFileName(CurrentListFile);
+        settings.feStartList()->setFileName(ini.ReadString(config::Section, config::KeyOnAppStart, QString()));
+        settings.feExitList()->setFileName(ini.ReadString(config::Section, config::KeyOnAppStop, QString()));
+        if (settings.exec() != mrOK)
+            return;
+        CurrentListFile = settings.feCurrentList()->fileName();
+        ini.WriteString(config::Section, config::KeyCurrentList, CurrentListFile);
+        ini.WriteString(config::Section, config::KeyOnAppStart, settings.feStartList()->fileName());
+        ini.WriteString(config::Section, config::KeyOnAppStop, settings.feExitList()->fileName());
+        ini.UpdateFile();
+    });
+}
+
+void TfrmMain::actApplicationExitExecute()
+{
+    close();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    if (FormClose())
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TfrmMain::FormClose()
+{
+    return errorreport::Guarded([this] {
+        TIniEngine ini(ConfigFileName);
+        ini.WriteString(config::Section, config::KeyCurrentList, CurrentListFile);
+        ini.UpdateFile();
+        const QString stopScript = ini.ReadString(config::Section, config::KeyOnAppStop, QString());
+        if (!stopScript.isEmpty())
+            RunTaskScript(stopScript);
+    });
+}
+
+// Without a tray host the application would run unseen and could not even be ended, so
+// after a short wait the window itself stands in for the icon until a tray appears.
+void TfrmMain::watchForTray()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        return;
+    m_trayWatch = new QTimer(this);
+    m_trayWatch->setInterval(250);
+    connect(m_trayWatch, &QTimer::timeout, this, [this] {
+        const bool fallbackShown = m_trayWatch->property("fallbackShown").toBool();
+        if (QSystemTrayIcon::isSystemTrayAvailable()) {
+            m_trayWatch->stop();
+            if (fallbackShown)
+                showFallbackWindow(false);
+            return;
+        }
+        m_trayWaitedMs += m_trayWatch->interval();
+        if (!fallbackShown && m_trayWaitedMs >= TrayWaitMs) {
+            showFallbackWindow(true);
+            m_trayWatch->setInterval(1000);
+        }
+    });
+    m_trayWatch->start();
+}
+
+void TfrmMain::showFallbackWindow(bool show)
+{
+    m_trayWatch->setProperty("fallbackShown", show);
+    if (!show) {
+        hide();
+        setWindowFlags(Qt::Tool);
+        return;
+    }
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    resize(235, 86);
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+    QWidget::show();
+}
+
+void TfrmMain::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton)
+        m_popMain->popup(event->globalPosition().toPoint());
+    QWidget::mousePressEvent(event);
+}
+
+void TfrmMain::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_ui->actApplicationEditor->trigger();
+    QWidget::mouseDoubleClickEvent(event);
+}
