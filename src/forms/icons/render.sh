@@ -1,0 +1,13 @@
+#!/bin/sh
+# pondrel - tray launcher. SPDX-License-Identifier: MIT
+# Renders the hand-drawn SVG pictures to the PNGs that the program bundles, so that the
+# program itself needs no SVG support. Needs ImageMagick with rsvg-convert (librsvg2-bin).
+set -eu
+cd "$(dirname "$0")"
+python3 make_actions.py
+for size in 16 22 24 32 48 64 128 256; do
+    convert -background none -density 384 pondrel.svg -resize "${size}x${size}" "PNG32:pondrel-$size.png"
+done
+for svg in actions/*.svg; do
+    convert -background none -density 384 "$svg" -resize 22x22 "PNG32:${svg%.svg}.png"
+done
