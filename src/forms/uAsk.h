@@ -17,6 +17,7 @@ public:
     ~TfrmAsk() override;
 
 private:
+    friend int AskUser(const QString& question);
     std::unique_ptr<Ui::TfrmAsk> m_ui;
 };
 

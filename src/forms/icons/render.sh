@@ -6,8 +6,8 @@ set -eu
 cd "$(dirname "$0")"
 python3 make_actions.py
 for size in 16 22 24 32 48 64 128 256; do
-    convert -background none -density 384 pondrel.svg -resize "${size}x${size}" "PNG32:pondrel-$size.png"
+    convert -background none -density 384 pondrel.svg -define png:exclude-chunks=date,time -resize "${size}x${size}" "PNG32:pondrel-$size.png"
 done
 for svg in actions/*.svg; do
-    convert -background none -density 384 "$svg" -resize 22x22 "PNG32:${svg%.svg}.png"
+    convert -background none -density 384 "$svg" -define png:exclude-chunks=date,time -resize 22x22 "PNG32:${svg%.svg}.png"
 done

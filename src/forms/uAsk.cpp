@@ -1,0 +1,84 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "forms/uAsk.h"
+
+#include "forms/uModalResult.h"
+#include "ui_uAsk.h"
+
+#include <QDialogButtonBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QStyle>
+
+namespace {
+
+// A read-only text box still takes Enter for itself; the question window wants Enter to
+// answer with the default button, as it does everywhere else in the window.
+class TEnterToWindow final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                QWidget* window = static_cast<QWidget*>(watched)->window();
+                QCoreApplication::sendEvent(window, event);
+                return true;
+            }
+        }
+        return false;
+    }
+};
+
+QString standardCaption(QDialogButtonBox::StandardButton which)
+{
+    QDialogButtonBox box;
+    return box.addButton(which)->text();
+}
+
+} // namespace
+
+TfrmAsk::TfrmAsk(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+              | Qt::MSWindowsFixedSizeDialogHint)
+    , m_ui(std::make_unique<Ui::TfrmAsk>())
+{
+    m_ui->setupUi(this);
+    setFixedSize(457, 122);
+
+    m_ui->Panel1->setBackgroundRole(QPalette::Base);
+    m_ui->Panel2->setBackgroundRole(QPalette::Base);
+
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(13);
+    m_ui->Memo1->setFont(font);
+    QTextOption option = m_ui->Memo1->document()->defaultTextOption();
+    option.setAlignment(Qt::AlignHCenter);
+    m_ui->Memo1->document()->setDefaultTextOption(option);
+    m_ui->Memo1->installEventFilter(new TEnterToWindow(this));
+    m_ui->Memo1->setFocus();
+
+    m_ui->BitBtn1->setText(standardCaption(QDialogButtonBox::Yes));
+    m_ui->BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DialogYesButton));
+    m_ui->BitBtn2->setText(standardCaption(QDialogButtonBox::No));
+    m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
+    // Escape answers No; it must not fall through to QDialog, whose Escape means "closed".
+    m_ui->BitBtn2->setShortcut(QKeySequence(Qt::Key_Escape));
+
+    connect(m_ui->BitBtn1, &QPushButton::clicked, this, [this] { done(mrYes); });
+    connect(m_ui->BitBtn2, &QPushButton::clicked, this, [this] { done(mrNo); });
+    // Closing by the close box (or the window manager's close) rejects with 0; the callers
+    // expect the cancel result. exec() returns result() after this has run.
+    connect(this, &QDialog::rejected, this, [this] { setResult(mrCancel); });
+}
+
+TfrmAsk::~TfrmAsk() = default;
+
+int AskUser(const QString& question)
+{
+    const auto form = std::make_unique<TfrmAsk>();
+    form->m_ui->Memo1->setPlainText(question);
+    return form->exec();
+}
