@@ -1,20 +1,103 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
+#include <stdexcept>
+#include <vector>
 
 // INI engine: keeps one INI file in memory as an ordered list of sections, each an
 // ordered list of lines, answers reads from that copy and writes the copy back as a
-// whole when it has changed. (Interface fixed here; internals belong to uIniEngine.cpp.)
-
-class TLineList; // one section's lines
-class TSectionList; // the sections, in file order
+// whole when it has changed.
+//
+// The file's bytes are kept as read, in one buffer per load; lines are slices of it, so
+// lines nobody touched are written back byte for byte, whatever their encoding. Text
+// becomes QString only at this interface (UTF-8).
 
 // A colour as the toolkit stores it: 0x00BBGGRR.
 using TColor = quint32;
+
+// A text that should name a colour or an integer and does neither.
+class EConvertError : public std::runtime_error {
+public:
+    explicit EConvertError(const QString& message);
+};
+
+// One section's lines, in file order.
+class TLineList final {
+public:
+    int count() const { return static_cast<int>(m_lines.size()); }
+    QString line(int index) const;
+    // The line's bytes as stored (UTF-8 unless the file held something else).
+    QByteArrayView bytes(int index) const;
+    void setLine(int index, const QString& text);
+    void append(const QString& text);
+    void insert(int index, const QString& text);
+    void removeAt(int index);
+    void clear();
+
+    // Text before the first "="; empty for a line without one.
+    QString name(int index) const;
+    // Text after the first "="; empty for a line without one.
+    QString value(int index) const;
+    // First line that has an "=" and whose name equals the key, ignoring case; -1 if none.
+    int indexOfName(const QString& key) const;
+
+    QStringList toStringList() const;
+
+private:
+    friend class TIniEngine;
+
+    // A slice of m_source, or (high bit of size set) a line of m_owned.
+    struct Line {
+        quint32 offset;
+        quint32 size;
+    };
+    static constexpr quint32 OwnedBit = 0x80000000u;
+
+    Line makeOwned(QByteArray text);
+    void setBytes(int index, QByteArray text);
+
+    QByteArray m_source;
+    std::vector<Line> m_lines;
+    std::vector<QByteArray> m_owned;
+};
+
+// The sections, in file order; new sections are appended.
+class TSectionList final {
+public:
+    // Where the last successful search by name succeeded; the next search starts there.
+    qint32 LastFoundIndex = 0;
+
+    int count() const { return static_cast<int>(m_entries.size()); }
+    QString name(int index) const;
+    QByteArrayView nameBytes(int index) const { return m_entries[size_t(index)].name; }
+    TLineList& lines(int index) { return m_entries[size_t(index)].lines; }
+    const TLineList& lines(int index) const { return m_entries[size_t(index)].lines; }
+
+    // Searches cyclically from LastFoundIndex, ignoring case; -1 when there is no such section.
+    int indexOf(const QString& name);
+
+private:
+    friend class TIniEngine;
+
+    struct Entry {
+        QByteArray name;
+        bool asciiName = true;
+        TLineList lines;
+    };
+
+    void append(QByteArray name, TLineList lines);
+    void removeAt(int index);
+    void clear();
+
+    std::vector<Entry> m_entries;
+};
 
 class TIniEngine {
 public:
@@ -41,10 +124,13 @@ public:
     virtual void RemoveSection(const QString& section);
     virtual void RemoveKey(const QString& section, const QString& key);
     virtual void ListAllLines(QStringList& target);
-    // Writes the file back when the copy has changed. Throws EFileError.
+    // Writes the file back when the copy has changed. The new content goes to a temporary
+    // file beside the old one that then replaces it, so the file is always either the old
+    // or the new content. Throws EFileError; HasChanged stays true then.
     virtual void UpdateFile();
     // Appends the sections of another file to the current content. Throws EFileError.
     virtual void LoadFile(const QString& path);
+    // Throws EConvertError when the stored text is neither a colour name nor an integer.
     virtual TColor ReadColor(const QString& section, const QString& key, TColor defaultValue);
     virtual void WriteColor(const QString& section, const QString& key, TColor value);
 
@@ -52,6 +138,10 @@ public:
 
     QString FilePath() const;
     bool HasChanged() const;
+
+    TSectionList& SectionList();
+    // Where the section search of the next key lookup starts.
+    qint32 LastSectionIndex() const;
 
     // Reading options; they take effect in loads that start after they are set.
     bool DropCommentLines = false;
@@ -64,6 +154,16 @@ public:
     DuplicateSectionHandler OnDuplicateSection;
 
 private:
+    int FindKey(const QString& section, const QString& key, bool create, TLineList*& lines);
+    void ClearSections();
+    bool MergeDuplicateSections();
+    void ParseBuffer(const QByteArray& buffer);
+
     struct Private;
-    Private* d;
+    std::unique_ptr<Private> d;
 };
+
+// The toolkit's colour-to-text and text-to-colour conversions: a colour name ("clRed") or
+// "$" and eight hexadecimal digits; reading also takes any integer. Throws EConvertError.
+QString ColorToString(TColor color);
+TColor StringToColor(const QString& text);

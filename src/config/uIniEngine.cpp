@@ -1,0 +1,913 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "config/uIniEngine.h"
+
+#include "platform/uFileError.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// Largest file a load accepts: lines are addressed by 32-bit offsets, and the bound keeps
+// a device such as /dev/zero from eating all memory.
+constexpr qint64 MaxFileSize = qint64(1) << 30;
+
+inline char asciiLower(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c;
+}
+
+inline char16_t asciiLower(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+bool isAscii(QByteArrayView bytes)
+{
+    const char* p = bytes.data();
+    for (qsizetype i = 0, n = bytes.size(); i < n; ++i)
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            return false;
+    return true;
+}
+
+// A requested section or key name, prepared once per call.
+struct Name {
+    explicit Name(const QString& text)
+        : view(text)
+        , ascii(QtPrivate::isAscii(QStringView(text)))
+    {
+    }
+    QStringView view;
+    bool ascii;
+};
+
+// Names compare without regard to case for all letters. Pure ASCII on both sides is
+// compared here; anything else goes to Qt's case folding. An ASCII name can only equal a
+// stored name of the same byte length unless the stored one has non-ASCII characters
+// that fold to ASCII (the Kelvin sign), which need more bytes.
+bool sameName(const Name& name, QByteArrayView stored)
+{
+    const qsizetype size = stored.size();
+    if (name.ascii) {
+        const qsizetype wanted = name.view.size();
+        if (size < wanted)
+            return false;
+        const char* p = stored.data();
+        if (size == wanted) {
+            const QChar* q = name.view.data();
+            for (qsizetype i = 0; i < size; ++i) {
+                if (asciiLower(p[i]) != char(asciiLower(q[i].unicode())))
+                    return false;
+            }
+            return true;
+        }
+        if (isAscii(stored))
+            return false;
+    }
+    return QtPrivate::compareStrings(name.view, QUtf8StringView(stored.data(), stored.size()), Qt::CaseInsensitive)
+        == 0;
+}
+
+bool sameStoredName(QByteArrayView a, bool aAscii, QByteArrayView b, bool bAscii)
+{
+    if (aAscii && bAscii) {
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (asciiLower(a[i]) != asciiLower(b[i]))
+                return false;
+        return true;
+    }
+    return QtPrivate::compareStrings(QUtf8StringView(a.data(), a.size()), QUtf8StringView(b.data(), b.size()),
+                                     Qt::CaseInsensitive)
+        == 0;
+}
+
+// A hash over the case-folded characters, equal for names that compare equal.
+quint64 foldedHash(QByteArrayView name, bool ascii)
+{
+    quint64 hash = 14695981039346656037ull;
+    const auto mix = [&hash](char32_t c) {
+        hash ^= c;
+        hash *= 1099511628211ull;
+    };
+    if (ascii) {
+        for (char c : name)
+            mix(char32_t(static_cast<unsigned char>(asciiLower(c))));
+        return hash;
+    }
+    const QString text = QString::fromUtf8(name);
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
+    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+        char32_t c = p[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
+            c = QChar::surrogateToUcs4(char16_t(c), p[++i]);
+        mix(QChar::toCaseFolded(c));
+    }
+    return hash;
+}
+
+QByteArrayView nameOf(QByteArrayView line, bool& hasEquals)
+{
+    const void* eq = std::memchr(line.data(), '=', size_t(line.size()));
+    hasEquals = eq != nullptr;
+    return hasEquals ? line.first(static_cast<const char*>(eq) - line.data()) : QByteArrayView();
+}
+
+QByteArrayView valueOf(QByteArrayView line)
+{
+    const void* eq = std::memchr(line.data(), '=', size_t(line.size()));
+    if (!eq)
+        return QByteArrayView();
+    return line.sliced(static_cast<const char*>(eq) - line.data() + 1);
+}
+
+int findName(const TLineList& lines, const Name& key)
+{
+    for (int i = 0, n = lines.count(); i < n; ++i) {
+        bool hasEquals = false;
+        const QByteArrayView name = nameOf(lines.bytes(i), hasEquals);
+        if (hasEquals && sameName(key, name))
+            return i;
+    }
+    return -1;
+}
+
+// The integer conversion of the toolkit: optional sign, then decimal digits or "$" and
+// hexadecimal digits; hexadecimal covers the full 32 bits (so "$FFFFFFFF" is -1).
+bool toInt32(QStringView text, qint32& result)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    bool negative = false;
+    if (i < n && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    const bool hex = i < n && text[i] == u'$';
+    if (hex)
+        ++i;
+    if (i == n)
+        return false;
+    quint64 value = 0;
+    const quint64 limit = hex ? 0xFFFFFFFFull : (negative ? 0x80000000ull : 0x7FFFFFFFull);
+    for (; i < n; ++i) {
+        const char16_t c = text[i].unicode();
+        int digit;
+        if (c >= u'0' && c <= u'9')
+            digit = c - u'0';
+        else if (hex && c >= u'a' && c <= u'f')
+            digit = c - u'a' + 10;
+        else if (hex && c >= u'A' && c <= u'F')
+            digit = c - u'A' + 10;
+        else
+            return false;
+        value = value * (hex ? 16 : 10) + quint64(digit);
+        if (value > limit)
+            return false;
+    }
+    quint32 bits = quint32(value);
+    if (negative)
+        bits = 0u - bits;
+    result = qint32(bits);
+    return true;
+}
+
+struct ColorName {
+    TColor color;
+    const char* name;
+};
+
+// Windows' system colour indexes, flagged the way the toolkit flags them.
+constexpr TColor SysColor = 0x80000000u;
+
+constexpr ColorName ColorNames[] = {
+    { 0x000000, "clBlack" },
+    { 0x000080, "clMaroon" },
+    { 0x008000, "clGreen" },
+    { 0x008080, "clOlive" },
+    { 0x800000, "clNavy" },
+    { 0x800080, "clPurple" },
+    { 0x808000, "clTeal" },
+    { 0x808080, "clGray" },
+    { 0xC0C0C0, "clSilver" },
+    { 0x0000FF, "clRed" },
+    { 0x00FF00, "clLime" },
+    { 0x00FFFF, "clYellow" },
+    { 0xFF0000, "clBlue" },
+    { 0xFF00FF, "clFuchsia" },
+    { 0xFFFF00, "clAqua" },
+    { 0xFFFFFF, "clWhite" },
+    { 0x1FFFFFFF, "clNone" },
+    { 0x20000000, "clDefault" },
+    { SysColor + 5, "clWindow" },
+    { SysColor + 8, "clWindowText" },
+    { SysColor + 13, "clHighlight" },
+    { SysColor + 14, "clHighlightText" },
+    { SysColor + 15, "clBtnFace" },
+    { SysColor + 18, "clBtnText" },
+    { SysColor + 23, "clInfoText" },
+    { SysColor + 24, "clInfoBk" },
+};
+
+} // namespace
+
+EConvertError::EConvertError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+QString ColorToString(TColor color)
+{
+    for (const ColorName& entry : ColorNames)
+        if (entry.color == color)
+            return QString::fromLatin1(entry.name);
+    return QLatin1Char('$') + QStringLiteral("%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
+}
+
+TColor StringToColor(const QString& text)
+{
+    for (const ColorName& entry : ColorNames)
+        if (text.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
+            return entry.color;
+    qint32 value = 0;
+    if (!toInt32(text, value))
+        throw EConvertError(QStringLiteral("\"%1\" is an invalid integer").arg(text));
+    return TColor(value);
+}
+
+// ---------------------------------------------------------------------------------------
+// TLineList
+
+QByteArrayView TLineList::bytes(int index) const
+{
+    const Line& entry = m_lines[size_t(index)];
+    if (entry.size & OwnedBit)
+        return m_owned[entry.offset];
+    return QByteArrayView(m_source.constData() + entry.offset, qsizetype(entry.size));
+}
+
+QString TLineList::line(int index) const
+{
+    return QString::fromUtf8(bytes(index));
+}
+
+TLineList::Line TLineList::makeOwned(QByteArray text)
+{
+    m_owned.push_back(std::move(text));
+    return Line { quint32(m_owned.size() - 1), OwnedBit };
+}
+
+void TLineList::setBytes(int index, QByteArray text)
+{
+    Line& entry = m_lines[size_t(index)];
+    if (entry.size & OwnedBit)
+        m_owned[entry.offset] = std::move(text); // the slot is reused
+    else
+        entry = makeOwned(std::move(text));
+}
+
+void TLineList::setLine(int index, const QString& text)
+{
+    setBytes(index, text.toUtf8());
+}
+
+void TLineList::append(const QString& text)
+{
+    m_lines.push_back(makeOwned(text.toUtf8()));
+}
+
+void TLineList::insert(int index, const QString& text)
+{
+    const Line entry = makeOwned(text.toUtf8());
+    m_lines.insert(m_lines.begin() + index, entry);
+}
+
+void TLineList::removeAt(int index)
+{
+    const Line entry = m_lines[size_t(index)];
+    if (entry.size & OwnedBit)
+        m_owned[entry.offset] = QByteArray();
+    m_lines.erase(m_lines.begin() + index);
+}
+
+void TLineList::clear()
+{
+    m_lines.clear();
+    m_owned.clear();
+    m_source = QByteArray();
+}
+
+QString TLineList::name(int index) const
+{
+    bool hasEquals = false;
+    return QString::fromUtf8(nameOf(bytes(index), hasEquals));
+}
+
+QString TLineList::value(int index) const
+{
+    return QString::fromUtf8(valueOf(bytes(index)));
+}
+
+int TLineList::indexOfName(const QString& key) const
+{
+    return findName(*this, Name(key));
+}
+
+QStringList TLineList::toStringList() const
+{
+    QStringList result;
+    result.reserve(count());
+    for (int i = 0; i < count(); ++i)
+        result.append(line(i));
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// TSectionList
+
+QString TSectionList::name(int index) const
+{
+    return QString::fromUtf8(m_entries[size_t(index)].name);
+}
+
+int TSectionList::indexOf(const QString& name)
+{
+    const int n = count();
+    if (n == 0)
+        return -1;
+    const Name wanted(name);
+    const int start = (LastFoundIndex >= 0 && LastFoundIndex < n) ? LastFoundIndex : 0;
+    for (int k = 0, i = start; k < n; ++k) {
+        if (sameName(wanted, m_entries[size_t(i)].name)) {
+            LastFoundIndex = i;
+            return i;
+        }
+        if (++i == n)
+            i = 0;
+    }
+    return -1;
+}
+
+void TSectionList::append(QByteArray name, TLineList lines)
+{
+    Entry entry;
+    entry.asciiName = isAscii(name);
+    entry.name = std::move(name);
+    entry.lines = std::move(lines);
+    m_entries.push_back(std::move(entry));
+}
+
+void TSectionList::removeAt(int index)
+{
+    m_entries.erase(m_entries.begin() + index);
+    LastFoundIndex = 0;
+}
+
+void TSectionList::clear()
+{
+    m_entries.clear();
+    LastFoundIndex = 0;
+}
+
+// ---------------------------------------------------------------------------------------
+// TIniEngine
+
+struct TIniEngine::Private {
+    QString filePath;
+    bool hasChanged = false;
+    TSectionList sections;
+    qint32 lastSectionIndex = 0;
+};
+
+namespace {
+
+// Reads the whole file into one buffer, in chunks of the engine's buffer size. Returns
+// false when there is no file at the path.
+bool readFile(const QString& path, qint32 bufferSize, QByteArray& buffer)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        if (!QFileInfo::exists(path))
+            return false;
+        throw EFileError::openFailed(path, file.errorString());
+    }
+    const qint64 chunk = bufferSize > 0 ? bufferSize : MaxFileSize;
+    const qint64 expected = file.size();
+    if (expected > MaxFileSize)
+        throw EFileError::openFailed(path, QStringLiteral("File is too large"));
+
+    buffer = QByteArray(qsizetype(expected), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < expected) {
+        const qint64 n = file.read(buffer.data() + got, qMin(chunk, expected - got));
+        if (n < 0)
+            throw EFileError::openFailed(path, file.errorString());
+        if (n == 0)
+            break;
+        got += n;
+    }
+    buffer.truncate(qsizetype(got));
+    // Files that report no size (or grew meanwhile) are read on until their end.
+    char more[4096];
+    for (;;) {
+        const qint64 n = file.read(more, sizeof more);
+        if (n < 0)
+            throw EFileError::openFailed(path, file.errorString());
+        if (n == 0)
+            break;
+        if (buffer.size() + n > MaxFileSize)
+            throw EFileError::openFailed(path, QStringLiteral("File is too large"));
+        buffer.append(more, qsizetype(n));
+    }
+    return true;
+}
+
+// The reading options that rewrite a line.
+struct LineOptions {
+    bool trimAroundEquals;
+    bool unquoteValues;
+    bool trimLineEnds;
+};
+
+inline bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+void applyOptions(const LineOptions& options, QByteArray& line)
+{
+    if (options.trimAroundEquals) {
+        qsizetype p = line.indexOf('=');
+        while (p > 0 && isBlank(line[p - 1])) {
+            line.remove(p - 1, 1);
+            --p;
+        }
+        p = line.indexOf('=');
+        if (p > 0) {
+            qsizetype q = p + 1;
+            while (q < line.size() && isBlank(line[q]))
+                ++q;
+            line.remove(p + 1, q - p - 1);
+        }
+    }
+    if (options.unquoteValues) {
+        const qsizetype p = line.indexOf('=');
+        if (p > 0 && line.size() - p - 1 >= 2) {
+            const char first = line[p + 1];
+            if ((first == '"' || first == '\'') && line.back() == first) {
+                line.chop(1);
+                line.remove(p + 1, 1);
+            }
+        }
+    }
+    if (options.trimLineEnds) {
+        qsizetype n = line.size();
+        while (n > 0 && static_cast<unsigned char>(line[n - 1]) < 33)
+            --n;
+        line.truncate(n);
+    }
+}
+
+} // namespace
+
+TIniEngine::TIniEngine(const QString& filePath)
+    : d(std::make_unique<Private>())
+{
+    SetFilePath(filePath);
+}
+
+TIniEngine::~TIniEngine()
+{
+    try {
+        UpdateFile();
+    } catch (const std::exception& error) {
+        qWarning("pondrel: settings not saved: %s", error.what());
+    } catch (...) {
+        qWarning("pondrel: settings not saved");
+    }
+}
+
+QString TIniEngine::FilePath() const
+{
+    return d->filePath;
+}
+
+bool TIniEngine::HasChanged() const
+{
+    return d->hasChanged;
+}
+
+TSectionList& TIniEngine::SectionList()
+{
+    return d->sections;
+}
+
+qint32 TIniEngine::LastSectionIndex() const
+{
+    return d->lastSectionIndex;
+}
+
+void TIniEngine::SetFilePath(const QString& path)
+{
+    UpdateFile();
+    ClearSections();
+    d->filePath = path;
+    if (!path.isEmpty())
+        LoadFile(path);
+    d->hasChanged = false;
+}
+
+void TIniEngine::ClearSections()
+{
+    d->sections.clear();
+}
+
+void TIniEngine::LoadFile(const QString& path)
+{
+    d->lastSectionIndex = 0;
+    QByteArray buffer;
+    if (!readFile(path, BufferSize, buffer))
+        return;
+    ParseBuffer(buffer);
+    if (MergeDuplicateSections())
+        d->hasChanged = true;
+}
+
+void TIniEngine::ParseBuffer(const QByteArray& buffer)
+{
+    const char* const base = buffer.constData();
+    qsizetype size = buffer.size();
+    // Code 26 marks the end of the text.
+    if (const void* eof = std::memchr(base, 26, size_t(size)))
+        size = static_cast<const char*>(eof) - base;
+    const char* const end = base + size;
+
+    const bool dropComments = DropCommentLines;
+    const bool keyLinesOnly = KeyLinesOnly;
+    const LineOptions options { TrimAroundEquals, UnquoteValues, TrimLineEnds };
+    const bool rewrite = options.trimAroundEquals || options.unquoteValues || options.trimLineEnds;
+
+    TSectionList& sections = d->sections;
+    bool inSection = false;
+    QByteArray sectionName;
+    TLineList current;
+    // The lines of the current section gather here and are copied once, at its end, so
+    // each section's list has exactly the room it needs.
+    std::vector<TLineList::Line> gathered;
+
+    const auto finishSection = [&]() {
+        if (!inSection)
+            return;
+        current.m_source = buffer;
+        current.m_lines.assign(gathered.begin(), gathered.end());
+        gathered.clear();
+        sections.append(std::move(sectionName), std::move(current));
+        current = TLineList();
+        sectionName = QByteArray();
+    };
+
+    const auto find = [end](const char* from, char c) {
+        const void* hit = std::memchr(from, c, size_t(end - from));
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+
+    const char* p = base;
+    const char* cr = find(p, '\r');
+    const char* lf = find(p, '\n');
+    while (p < end) {
+        if (cr < p)
+            cr = find(p, '\r');
+        if (lf < p)
+            lf = find(p, '\n');
+        const char* const eol = cr < lf ? cr : lf;
+        const qsizetype length = eol - p;
+        const char* const line = p;
+        p = eol + 1;
+        if (eol < end && *eol == '\r' && p < end && *p == '\n')
+            ++p;
+
+        if (length == 0 || (dropComments && line[0] == ';'))
+            continue;
+        if (length >= 2 && line[0] == '[' && line[length - 1] == ']') {
+            finishSection();
+            inSection = true;
+            sectionName = QByteArray(line + 1, length - 2);
+            continue;
+        }
+        if (!inSection)
+            continue;
+        const quint32 offset = quint32(line - base);
+        if (!rewrite) {
+            if (!keyLinesOnly || std::memchr(line, '=', size_t(length)))
+                gathered.push_back(TLineList::Line { offset, quint32(length) });
+            continue;
+        }
+        QByteArray text(line, length);
+        applyOptions(options, text);
+        if (keyLinesOnly && !text.contains('='))
+            continue;
+        if (QByteArrayView(line, text.size()) == QByteArrayView(text))
+            gathered.push_back(TLineList::Line { offset, quint32(text.size()) });
+        else
+            gathered.push_back(current.makeOwned(std::move(text)));
+    }
+    finishSection();
+}
+
+bool TIniEngine::MergeDuplicateSections()
+{
+    auto& entries = d->sections.m_entries;
+    const size_t n = entries.size();
+    if (n < 2)
+        return false;
+
+    // Equal names hash alike; within one hash the sections are taken in list order, so
+    // the survivor always stands earlier than the section it is compared with.
+    std::vector<std::pair<quint64, quint32>> order;
+    order.reserve(n);
+    for (size_t i = 0; i < n; ++i)
+        order.emplace_back(foldedHash(entries[i].name, entries[i].asciiName), quint32(i));
+    std::sort(order.begin(), order.end());
+
+    std::vector<bool> dropped(n, false);
+    bool anyDropped = false;
+    std::vector<quint32> survivors;
+    for (size_t first = 0; first < n;) {
+        size_t last = first + 1;
+        while (last < n && order[last].first == order[first].first)
+            ++last;
+        if (last - first > 1) {
+            survivors.clear();
+            for (size_t k = first; k < last; ++k) {
+                const quint32 current = order[k].second;
+                const auto& entry = entries[current];
+                auto survivor = std::find_if(survivors.begin(), survivors.end(), [&](quint32 s) {
+                    return sameStoredName(entries[s].name, entries[s].asciiName, entry.name, entry.asciiName);
+                });
+                if (survivor == survivors.end()) {
+                    survivors.push_back(current);
+                    continue;
+                }
+                bool keepEarlier = true;
+                if (OnDuplicateSection)
+                    keepEarlier = OnDuplicateSection(QString::fromUtf8(entry.name), entries[*survivor].lines,
+                                                     entries[current].lines);
+                if (keepEarlier) {
+                    dropped[current] = true;
+                } else {
+                    dropped[*survivor] = true;
+                    *survivor = current;
+                }
+                anyDropped = true;
+            }
+        }
+        first = last;
+    }
+    if (!anyDropped)
+        return false;
+
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (dropped[i])
+            continue;
+        if (kept != i)
+            entries[kept] = std::move(entries[i]);
+        ++kept;
+    }
+    entries.erase(entries.begin() + qsizetype(kept), entries.end());
+    d->sections.LastFoundIndex = 0;
+    return true;
+}
+
+int TIniEngine::FindKey(const QString& section, const QString& key, bool create, TLineList*& lines)
+{
+    lines = nullptr;
+    TSectionList& sections = d->sections;
+    const int n = sections.count();
+    if (n > 0) {
+        const Name wanted(section);
+        const int start = (d->lastSectionIndex >= 0 && d->lastSectionIndex < n) ? d->lastSectionIndex : 0;
+        int i = start;
+        for (int k = 0; k < n; ++k) {
+            if (sameName(wanted, sections.m_entries[size_t(i)].name)) {
+                lines = &sections.m_entries[size_t(i)].lines;
+                break;
+            }
+            if (++i == n)
+                i = 0;
+        }
+        // Without a match the search ends on the section just before its start.
+        d->lastSectionIndex = lines ? i : (start + n - 1) % n;
+        if (lines)
+            return findName(*lines, Name(key));
+    }
+    if (create) {
+        sections.append(section.toUtf8(), TLineList());
+        d->lastSectionIndex = sections.count() - 1;
+        lines = &sections.m_entries.back().lines;
+    }
+    return -1;
+}
+
+QString TIniEngine::ReadString(const QString& section, const QString& key, const QString& defaultValue)
+{
+    TLineList* lines = nullptr;
+    const int index = FindKey(section, key, false, lines);
+    if (index < 0)
+        return defaultValue;
+    return QString::fromUtf8(valueOf(lines->bytes(index)));
+}
+
+void TIniEngine::WriteString(const QString& section, const QString& key, const QString& value)
+{
+    if (key.isEmpty()) {
+        if (section.isEmpty() && value.isEmpty())
+            UpdateFile();
+        else
+            RemoveSection(section);
+        return;
+    }
+    QByteArray line = key.toUtf8();
+    line += '=';
+    line += value.toUtf8();
+    TLineList* lines = nullptr;
+    const int index = FindKey(section, key, true, lines);
+    if (index < 0) {
+        lines->m_lines.push_back(lines->makeOwned(std::move(line)));
+        d->hasChanged = true;
+    } else if (lines->bytes(index) != QByteArrayView(line)) {
+        lines->setBytes(index, std::move(line));
+        d->hasChanged = true;
+    }
+}
+
+qint32 TIniEngine::ReadInt(const QString& section, const QString& key, qint32 defaultValue)
+{
+    QString text = ReadString(section, key, QString());
+    if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        text = QLatin1Char('$') + text.mid(2, 255);
+    qint32 value = 0;
+    return toInt32(text, value) ? value : defaultValue;
+}
+
+void TIniEngine::WriteInt(const QString& section, const QString& key, qint32 value)
+{
+    WriteString(section, key, QString::number(value));
+}
+
+bool TIniEngine::ReadFlag(const QString& section, const QString& key, bool defaultValue)
+{
+    return ReadInt(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void TIniEngine::WriteFlag(const QString& section, const QString& key, bool value)
+{
+    WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniEngine::ListKeyNames(const QString& section, QStringList& target)
+{
+    const int index = d->sections.indexOf(section);
+    if (index < 0)
+        return;
+    const TLineList& lines = d->sections.lines(index);
+    for (int i = 0; i < lines.count(); ++i)
+        target.append(lines.name(i));
+}
+
+void TIniEngine::ListSectionNames(QStringList& target)
+{
+    target.clear();
+    target.reserve(d->sections.count());
+    for (int i = 0; i < d->sections.count(); ++i)
+        target.append(d->sections.name(i));
+}
+
+void TIniEngine::ListSectionLines(const QString& section, QStringList& target)
+{
+    const int index = d->sections.indexOf(section);
+    if (index < 0)
+        return;
+    const TLineList& lines = d->sections.lines(index);
+    for (int i = 0; i < lines.count(); ++i)
+        target.append(lines.line(i));
+}
+
+void TIniEngine::RemoveSection(const QString& section)
+{
+    const int index = d->sections.indexOf(section);
+    if (index < 0)
+        return;
+    d->sections.removeAt(index);
+    d->hasChanged = true;
+    if (d->lastSectionIndex >= d->sections.count())
+        d->lastSectionIndex = 0;
+}
+
+void TIniEngine::RemoveKey(const QString& section, const QString& key)
+{
+    TLineList* lines = nullptr;
+    const int index = FindKey(section, key, true, lines);
+    if (index < 0)
+        return;
+    lines->removeAt(index);
+    d->hasChanged = true;
+}
+
+void TIniEngine::ListAllLines(QStringList& target)
+{
+    for (const auto& entry : d->sections.m_entries) {
+        if (entry.lines.count() == 0)
+            continue;
+        target.append(QLatin1Char('[') + QString::fromUtf8(entry.name) + QLatin1Char(']'));
+        target.append(entry.lines.toStringList());
+        target.append(QString());
+    }
+}
+
+void TIniEngine::UpdateFile()
+{
+    if (!d->hasChanged)
+        return;
+    const QString path = d->filePath;
+    if (path.isEmpty()) {
+        d->hasChanged = false;
+        return;
+    }
+
+    qint64 total = 0;
+    for (const auto& entry : d->sections.m_entries) {
+        const TLineList& lines = entry.lines;
+        if (lines.count() == 0)
+            continue;
+        total += entry.name.size() + 4 + 2;
+        for (int i = 0; i < lines.count(); ++i)
+            total += lines.bytes(i).size() + 2;
+    }
+
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw EFileError::createFailed(path, file.errorString());
+
+    const qint64 capacity = qMax<qint64>(1, qMin<qint64>(BufferSize > 0 ? BufferSize : total, total));
+    std::unique_ptr<char[]> chunk(new char[size_t(capacity)]);
+    qint64 fill = 0;
+    bool failed = false;
+    const auto flush = [&]() {
+        if (fill > 0 && !failed && file.write(chunk.get(), fill) != fill)
+            failed = true;
+        fill = 0;
+    };
+    const auto put = [&](const char* data, qint64 size) {
+        while (size > 0 && !failed) {
+            if (fill == capacity)
+                flush();
+            if (fill == 0 && size >= capacity) {
+                if (file.write(data, size) != size)
+                    failed = true;
+                return;
+            }
+            const qint64 part = qMin(size, capacity - fill);
+            std::memcpy(chunk.get() + fill, data, size_t(part));
+            fill += part;
+            data += part;
+            size -= part;
+        }
+    };
+
+    for (const auto& entry : d->sections.m_entries) {
+        const TLineList& lines = entry.lines;
+        if (lines.count() == 0)
+            continue;
+        put("[", 1);
+        put(entry.name.constData(), entry.name.size());
+        put("]\r\n", 3);
+        for (int i = 0; i < lines.count(); ++i) {
+            const QByteArrayView line = lines.bytes(i);
+            put(line.data(), line.size());
+            put("\r\n", 2);
+        }
+        put("\r\n", 2);
+    }
+    flush();
+    if (failed || !file.commit())
+        throw EFileError::createFailed(path, file.errorString());
+    d->hasChanged = false;
+}
+
+TColor TIniEngine::ReadColor(const QString& section, const QString& key, TColor defaultValue)
+{
+    return StringToColor(ReadString(section, key, ColorToString(defaultValue)).left(255));
+}
+
+void TIniEngine::WriteColor(const QString& section, const QString& key, TColor value)
+{
+    WriteString(section, key, ColorToString(value));
+}
