@@ -1,0 +1,319 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "platform/uFileError.h"
+#include "platform/uPlatform.h"
+#include "tasks/uTaskScript.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <sys/stat.h>
+
+namespace {
+
+void putBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray crlfScript(const QStringList& lines)
+{
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toUtf8() + "\r\n";
+    return bytes;
+}
+
+QByteArray encoded(QStringConverter::Encoding encoding, const QString& text)
+{
+    QStringEncoder encoder(encoding);
+    return encoder(text);
+}
+
+} // namespace
+
+// The folder layout every test runs in (the working folder is the root):
+//   a.txt  with space.txt  Größe.txt  rel.txt  "  lead.txt"  sub/  sub/inner.txt
+//   scripts/beside-script.txt  link-to-a -> a.txt  link-to-sub -> sub  broken-link -> gone
+class tst_TaskScript final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void isScriptPathLine_data();
+    void isScriptPathLine();
+    void runOpens_data();
+    void runOpens();
+    void encodingsAndLineEnds_data();
+    void encodingsAndLineEnds();
+    void anyScriptNameRuns_data();
+    void anyScriptNameRuns();
+    void missingScriptOrFolderDoesNothing();
+    void unreadableScriptThrowsAndOpensNothing_data();
+    void unreadableScriptThrowsAndOpensNothing();
+    void eventsProcessedAfterEveryLine();
+
+private:
+    QString root(const QString& text) const { return QString(text).replace(QLatin1String("%D"), m_root); }
+    QStringList root(const QStringList& lines) const
+    {
+        QStringList out;
+        for (const QString& line : lines)
+            out.append(root(line));
+        return out;
+    }
+    QString scriptPath() const { return m_root + QStringLiteral("/scripts/run.pnts"); }
+
+    QTemporaryDir m_dir;
+    QString m_root;
+    QString m_oldCurrent;
+    QStringList m_opened;
+};
+
+void tst_TaskScript::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    m_root = m_dir.path();
+    QDir dir(m_root);
+    QVERIFY(dir.mkpath(QStringLiteral("sub")));
+    QVERIFY(dir.mkpath(QStringLiteral("scripts")));
+    for (const char* name : { "a.txt", "with space.txt", "Größe.txt", "rel.txt", "  lead.txt", "sub/inner.txt",
+             "scripts/beside-script.txt" })
+        putBytes(dir.filePath(QString::fromUtf8(name)), "content\n");
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("a.txt")), dir.filePath(QStringLiteral("link-to-a"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("sub")), dir.filePath(QStringLiteral("link-to-sub"))));
+    QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone")), dir.filePath(QStringLiteral("broken-link"))));
+    m_oldCurrent = QDir::currentPath();
+}
+
+void tst_TaskScript::init()
+{
+    QVERIFY(QDir::setCurrent(m_root));
+    m_opened.clear();
+    platform::setOpenHandler([this](const QString& path) {
+        m_opened.append(path);
+        return true;
+    });
+}
+
+void tst_TaskScript::cleanup()
+{
+    platform::setOpenHandler({});
+    QFile::remove(scriptPath());
+}
+
+void tst_TaskScript::cleanupTestCase()
+{
+    QDir::setCurrent(m_oldCurrent);
+}
+
+void tst_TaskScript::isScriptPathLine_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("isPath");
+
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("spaces") << "    " << false;
+    QTest::newRow("spaces and tabs") << " \t \t" << false;
+    QTest::newRow("other control characters") << "\x01\x1f\v\f" << false;
+    QTest::newRow("@ line") << "@/tmp/a.txt" << false;
+    QTest::newRow("@ after blanks") << " \t @/tmp/a.txt" << false;
+    QTest::newRow("// at start") << "//tmp/a.txt" << false;
+    QTest::newRow("// after blanks") << "   // a note" << false;
+    QTest::newRow("URL") << "https://example.org/page" << false;
+    QTest::newRow("file URL") << "file:///tmp/a.txt" << false;
+    QTest::newRow("path then // note") << "/tmp/a.txt  // the notes" << false;
+    QTest::newRow("// inside a path") << "/tmp//a.txt" << false;
+    QTest::newRow("UNC-like path") << "\\\\server\\share" << true;
+    QTest::newRow("plain path") << "/tmp/a.txt" << true;
+    QTest::newRow("relative path") << "a.txt" << true;
+    QTest::newRow("single slash") << "/" << true;
+    QTest::newRow("quoted path") << "\"/tmp/a.txt\"" << true;
+    QTest::newRow("leading blanks") << "  /tmp/a.txt" << true;
+    QTest::newRow("trailing blanks") << "/tmp/a.txt \t" << true;
+    QTest::newRow("@ not first") << "mail@example.org" << true;
+    QTest::newRow("no-break space is no blank") << "\u00A0" << true;
+    QTest::newRow("no-break space before @") << "\u00A0@x" << true;
+}
+
+void tst_TaskScript::isScriptPathLine()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, isPath);
+    QCOMPARE(IsScriptPathLine(line), isPath);
+}
+
+void tst_TaskScript::runOpens_data()
+{
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("opened");
+
+    QTest::newRow("empty script") << QStringList {} << QStringList {};
+    QTest::newRow("only skipped lines")
+        << QStringList { "", "   ", "\t \t", "@%D/a.txt", "  \t@%D/a.txt", "//%D/a.txt", "%D/a.txt // note",
+               "%D/a.txt//", "file://%D/a.txt", "https://example.org/x" }
+        << QStringList {};
+    QTest::newRow("files and folders in file order")
+        << QStringList { "%D/sub", "%D/with space.txt", "%D/a.txt", "%D/sub/", "%D/Größe.txt" }
+        << QStringList { "%D/sub", "%D/with space.txt", "%D/a.txt", "%D/sub/", "%D/Größe.txt" };
+    QTest::newRow("missing items skipped")
+        << QStringList { "%D/missing.txt", "%D/a.txt", "%D/no such folder/", "%D/a.txt/" }
+        << QStringList { "%D/a.txt" };
+    QTest::newRow("duplicates opened twice")
+        << QStringList { "%D/a.txt", "%D/sub", "%D/a.txt" } << QStringList { "%D/a.txt", "%D/sub", "%D/a.txt" };
+    // Blanks and quotes stay part of the name: only an item of that exact name opens.
+    QTest::newRow("lines used as stored")
+        << QStringList { "  %D/a.txt", "%D/a.txt ", "\t%D/a.txt", "\"%D/a.txt\"", "  lead.txt", "%D/  lead.txt" }
+        << QStringList { "  lead.txt", "%D/  lead.txt" };
+    QTest::newRow("relative to the working folder, not the script's")
+        << QStringList { "rel.txt", "beside-script.txt", "sub/inner.txt", "sub", "./a.txt", "scripts/../a.txt" }
+        << QStringList { "rel.txt", "sub/inner.txt", "sub", "./a.txt", "scripts/../a.txt" };
+    QTest::newRow("links followed")
+        << QStringList { "%D/link-to-a", "%D/link-to-sub", "%D/broken-link" }
+        << QStringList { "%D/link-to-a", "%D/link-to-sub" };
+    QTest::newRow("NUL inside a name") << QStringList { QStringLiteral("%D/a.txt") + QChar(0) + QStringLiteral("x") }
+                                       << QStringList {};
+}
+
+void tst_TaskScript::runOpens()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, opened);
+    putBytes(scriptPath(), crlfScript(root(lines)));
+    RunTaskScript(scriptPath());
+    QCOMPARE(m_opened, root(opened));
+}
+
+void tst_TaskScript::encodingsAndLineEnds_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+
+    const QString text = root(QStringLiteral("%D/a.txt\r\n@note\r\n\r\n%D/Größe.txt\r\n%D/sub\r\n"));
+    QString lf = text;
+    lf.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    QString cr = text;
+    cr.replace(QLatin1String("\r\n"), QLatin1String("\r"));
+
+    QTest::newRow("UTF-8, CR LF") << text.toUtf8();
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+    QTest::newRow("LF only") << lf.toUtf8();
+    QTest::newRow("CR only") << cr.toUtf8();
+    QTest::newRow("no end after the last line") << text.chopped(2).toUtf8();
+    QTest::newRow("UTF-16 LE with BOM") << QByteArray("\xFF\xFE") + encoded(QStringConverter::Utf16LE, text);
+    QTest::newRow("UTF-16 BE with BOM") << QByteArray("\xFE\xFF") + encoded(QStringConverter::Utf16BE, text);
+}
+
+void tst_TaskScript::encodingsAndLineEnds()
+{
+    QFETCH(QByteArray, bytes);
+    putBytes(scriptPath(), bytes);
+    RunTaskScript(scriptPath());
+    QCOMPARE(m_opened, root(QStringList { "%D/a.txt", "%D/Größe.txt", "%D/sub" }));
+}
+
+void tst_TaskScript::anyScriptNameRuns_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("other extension") << "scripts/run.txt";
+    QTest::newRow("no extension") << "scripts/run";
+    QTest::newRow("blanks in the name") << "scripts/my run.pnts";
+    QTest::newRow("relative script path") << "scripts/../scripts/rel run.pnts";
+}
+
+void tst_TaskScript::anyScriptNameRuns()
+{
+    QFETCH(QString, name);
+    putBytes(m_root + QLatin1Char('/') + name, crlfScript({ root(QStringLiteral("%D/a.txt")) }));
+    RunTaskScript(name);
+    QCOMPARE(m_opened, root(QStringList { "%D/a.txt" }));
+    QFile::remove(m_root + QLatin1Char('/') + name);
+}
+
+void tst_TaskScript::missingScriptOrFolderDoesNothing()
+{
+    RunTaskScript(m_root + QStringLiteral("/scripts/missing.pnts"));
+    RunTaskScript(QString());
+    RunTaskScript(m_root + QStringLiteral("/sub"));
+    RunTaskScript(m_root + QStringLiteral("/sub/"));
+    RunTaskScript(m_root + QStringLiteral("/broken-link"));
+    QCOMPARE(m_opened, QStringList {});
+}
+
+void tst_TaskScript::unreadableScriptThrowsAndOpensNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
+
+    // Opening a fifo blocks until someone writes; the runner must not wait for that.
+    const QString fifo = m_root + QStringLiteral("/scripts/fifo.pnts");
+    QFile::remove(fifo);
+    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QTest::newRow("fifo") << fifo << "Not a regular file";
+    QTest::newRow("device") << "/dev/zero" << "Not a regular file";
+
+    // A script of path lines larger than any reader accepts (sparse, so cheap to make).
+    const QString huge = m_root + QStringLiteral("/scripts/huge.pnts");
+    QFile file(huge);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(crlfScript({ root(QStringLiteral("%D/a.txt")) }));
+    QVERIFY(file.resize(64 * 1024 * 1024 + 1));
+    QTest::newRow("too large") << huge << "File is too large";
+}
+
+void tst_TaskScript::unreadableScriptThrowsAndOpensNothing()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, reason);
+    QString message = QStringLiteral("<no error>");
+    try {
+        RunTaskScript(path);
+    } catch (const EFileError& error) {
+        message = error.message();
+    }
+    QCOMPARE(message, QStringLiteral("Unable to open file \"%1\": %2").arg(path, reason));
+    QCOMPARE(m_opened, QStringList {});
+}
+
+void tst_TaskScript::eventsProcessedAfterEveryLine()
+{
+    // The outer script starts with skipped lines: an event queued before the run is handled
+    // after one of them, before the first open. Opening A queues a command that rewrites
+    // the outer script and runs a nested script; that run completes before the outer one
+    // reaches its next line, and the outer run keeps the lines it read at the start.
+    const QString inner = m_root + QStringLiteral("/scripts/inner.pnts");
+    putBytes(inner, crlfScript(root(QStringList { "%D/with space.txt", "// nested note", "%D/sub" })));
+    putBytes(scriptPath(),
+        crlfScript(root(QStringList { "@start", "// note", "%D/a.txt", "%D/missing.txt", "%D/Größe.txt" })));
+
+    platform::setOpenHandler([this, inner](const QString& path) {
+        m_opened.append(path);
+        if (path.endsWith(QLatin1String("/a.txt"))) {
+            QTimer::singleShot(0, [this, inner] {
+                m_opened.append(QStringLiteral("nested run starts"));
+                putBytes(scriptPath(), crlfScript({ root(QStringLiteral("%D/rel.txt")) }));
+                RunTaskScript(inner);
+                m_opened.append(QStringLiteral("nested run ends"));
+            });
+        }
+        return true;
+    });
+    QTimer::singleShot(0, [this] { m_opened.append(QStringLiteral("queued before the run")); });
+
+    RunTaskScript(scriptPath());
+    QCOMPARE(m_opened,
+        root(QStringList { "queued before the run", "%D/a.txt", "nested run starts", "%D/with space.txt", "%D/sub",
+            "nested run ends", "%D/Größe.txt" }));
+    QFile::remove(inner);
+}
+
+QTEST_GUILESS_MAIN(tst_TaskScript)
+#include "tst_TaskScript.moc"
