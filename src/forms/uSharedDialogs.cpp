@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "forms/uSharedDialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 
 namespace {

@@ -1,0 +1,88 @@
+#!/usr/bin/env bash
+# The tray application end to end, as a user drives it: run inside desktop.sh.
+#   tray_e2e.sh <pondrel binary> tray       the icon docks in the tray host
+#   tray_e2e.sh <pondrel binary> fallback   no tray host: the stand-in window is used
+# Right-clicks the icon (or the window), chooses Launch > Mail, then Exit, and checks what
+# the recording handler received, the exit code and the configuration file's bytes.
+set -euo pipefail
+bin=$1 mode=$2
+root=$PONDREL_TEST_ROOT log=$PONDREL_OPENED_LOG
+files="$root/files"
+mkdir -p "$files/a folder"
+for name in "start.txt" "mail 1.txt" "mail2.txt" "news.txt" "stop.txt"; do echo "$name" > "$files/$name"; done
+printf '%s\n' "$files/start.txt" > "$root/start.pnts"
+printf '%s\r\n' "// mail" "$files/mail 1.txt" "@skipped" "$files/a folder" "$files/mail2.txt" > "$root/mail.pnts"
+printf '%s\n' "$files/news.txt" > "$root/news.pnts"
+printf '%s\n' "$files/stop.txt" > "$root/stop.pnts"
+printf 'Mail|%s||||\r\nNews|%s||||\r\n' "$root/mail.pnts" "$root/news.pnts" > "$root/list.pntl"
+config="$XDG_CONFIG_HOME/Wendle/Wendle.cfg"
+mkdir -p "$(dirname "$config")"
+printf '[pondrel]\r\nCurrentList=%s\r\nOnAppStart=%s\r\nOnAppStop=%s\r\n\r\n' \
+    "$root/list.pntl" "$root/start.pnts" "$root/stop.pnts" > "$config"
+cp "$config" "$root/config.before"
+
+fail() { echo "FAIL: $*" >&2; echo "--- handler log:" >&2; cat "$log" >&2; exit 1; }
+
+# Waits until the handler log holds n lines (the handlers run detached).
+wait_log_lines() {
+    for _ in $(seq 100); do
+        [ "$(wc -l < "$log")" -ge "$1" ] && return 0
+        sleep 0.1
+    done
+    fail "expected $1 opened paths"
+}
+
+# The window of the embedded icon: the deepest window below trayer's "panel".
+tray_icon_window() {
+    xwininfo -root -tree | awk '
+        /"panel"/ && !inpanel { inpanel = 1; match($0, /^ */); depth = RLENGTH; next }
+        inpanel { match($0, /^ */); if (RLENGTH <= depth) exit; if ($1 ~ /^0x/) last = $1 }
+        END { if (last) print last }'
+}
+
+"$bin" >"$root/pondrel.out" 2>&1 &
+app=$!
+
+target=""
+for _ in $(seq 100); do
+    if [ "$mode" = tray ]; then
+        icon=$(tray_icon_window)
+        [ -n "$icon" ] && [ "$icon" != "$(xdotool search --name '^panel$' | head -1)" ] && target=$icon
+    else
+        target=$(xdotool search --onlyvisible --name '^pondrelLaunch$' 2>/dev/null | head -1 || true)
+    fi
+    [ -n "$target" ] && break
+    sleep 0.1
+done
+[ -n "$target" ] || fail "no $mode target appeared"
+# The start script ran once, before anything else.
+wait_log_lines 1
+
+menu_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$target$" || true; }
+
+open_menu() {
+    xdotool mousemove --window "$target" 5 5 click 3
+    for _ in $(seq 50); do
+        [ -n "$(menu_windows)" ] && return 0
+        sleep 0.1
+    done
+    fail "the menu did not open"
+}
+
+open_menu
+xdotool key Down Right Return   # Launch > first entry
+wait_log_lines 4
+sleep 0.3
+
+open_menu
+xdotool key Up Return           # Exit, the last entry
+for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app" 2>/dev/null && fail "pondrel did not end after Exit"
+wait "$app" && rc=0 || rc=$?
+[ "$rc" = 0 ] || fail "exit code $rc"
+wait_log_lines 5
+
+expected=$(printf '%s\n' "$files/start.txt" "$files/mail 1.txt" "$files/a folder" "$files/mail2.txt" "$files/stop.txt")
+[ "$(cat "$log")" = "$expected" ] || { echo "expected:"; echo "$expected"; fail "handler log differs"; }
+cmp -s "$config" "$root/config.before" || fail "the configuration file changed"
+echo "PASS: $mode"
