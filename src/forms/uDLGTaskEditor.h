@@ -74,13 +74,17 @@ private:
     void updateCaption();
     void insertText(const QString& text);
     void setModified(bool modified);
-    void markSaved();
+    // Save and Save As without the error net; the handlers and the close query add it.
+    void fileSave();
+    void fileSaveAs();
 
     std::unique_ptr<Ui::frmDLGTaskEditor> m_ui;
     QFileDialog* m_dlgFilename = nullptr;
     QFileDialog* m_dlgDir = nullptr;
     class TEditorKeys* m_keys = nullptr;
     class TChangeBar* m_changeBar = nullptr;
+    // Commands such as Cut mark the text changed even when they changed nothing.
+    bool m_forcedModified = false;
 };
 
 // Appends the platform's directory separator unless the path already ends with one
