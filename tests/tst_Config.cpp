@@ -1,0 +1,213 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "config/uConfig.h"
+#include "platform/uFileError.h"
+#include "platform/uPlatform.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+void putBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Sets or clears an environment variable for the span of one test.
+class EnvOverride final {
+public:
+    EnvOverride(const char* name, const QByteArray& value, bool set = true)
+        : m_name(name)
+        , m_had(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        if (set)
+            qputenv(name, value);
+        else
+            qunsetenv(name);
+    }
+    ~EnvOverride()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+class tst_Config final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void location_data();
+    void location();
+    void createFolderWithMissingParents();
+    void missingFileReadsEmpty();
+    void valuesStoredWhole_data();
+    void valuesStoredWhole();
+    void capitalisedSectionReadsAlike();
+    void headerKeepsFirstSpelling_data();
+    void headerKeepsFirstSpelling();
+    void keysInOrderOfFirstWrite();
+    void otherContentSurvivesWrites();
+    void writeWithoutFolderFails();
+
+private:
+    QString file() const { return m_dir.filePath(QStringLiteral("Wendle.cfg")); }
+    QTemporaryDir m_dir;
+};
+
+void tst_Config::init()
+{
+    QVERIFY(m_dir.isValid());
+    QFile::remove(file());
+}
+
+void tst_Config::location_data()
+{
+    QTest::addColumn<QString>("xdg"); // "<unset>" leaves XDG_CONFIG_HOME out
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("XDG_CONFIG_HOME") << "/x/cfg" << "/h" << "/x/cfg/Wendle/Wendle.cfg";
+    QTest::newRow("XDG_CONFIG_HOME ending in a separator doubles it")
+        << "/x/cfg/" << "/h" << "/x/cfg//Wendle/Wendle.cfg";
+    QTest::newRow("HOME when XDG_CONFIG_HOME is unset") << "<unset>" << "/home/u" << "/home/u/.config/Wendle/Wendle.cfg";
+    QTest::newRow("HOME when XDG_CONFIG_HOME is empty") << "" << "/home/u" << "/home/u/.config/Wendle/Wendle.cfg";
+    QTest::newRow("HOME when XDG_CONFIG_HOME is relative")
+        << "rel/cfg" << "/home/u" << "/home/u/.config/Wendle/Wendle.cfg";
+}
+
+void tst_Config::location()
+{
+    QFETCH(QString, xdg);
+    QFETCH(QString, home);
+    QFETCH(QString, expected);
+
+    EnvOverride xdgEnv("XDG_CONFIG_HOME", xdg.toUtf8(), xdg != QLatin1String("<unset>"));
+    EnvOverride homeEnv("HOME", home.toUtf8());
+    const QString folder = config::ConfigFolder();
+    QVERIFY(folder.endsWith(QLatin1String("Wendle/")));
+    QCOMPARE(config::ConfigFileName(folder), expected);
+}
+
+void tst_Config::createFolderWithMissingParents()
+{
+    const QString base = m_dir.filePath(QStringLiteral("a/b/c"));
+    EnvOverride xdgEnv("XDG_CONFIG_HOME", base.toUtf8());
+    const QString folder = config::ConfigFolder();
+    QVERIFY(!QFileInfo::exists(folder));
+    config::CreateConfigFolder(folder);
+    QVERIFY(platform::directoryExists(folder));
+    config::CreateConfigFolder(folder); // an existing folder is fine
+
+    const QString cfg = config::ConfigFileName(folder);
+    config::WriteSetting(cfg, config::KeyCurrentList, QStringLiteral("/lists/a.pntl"));
+    QCOMPARE(config::ReadSetting(cfg, config::KeyCurrentList), QStringLiteral("/lists/a.pntl"));
+}
+
+void tst_Config::missingFileReadsEmpty()
+{
+    QCOMPARE(config::ReadSetting(file(), config::KeyOnAppStart), QString());
+    QVERIFY(!QFile::exists(file()));
+}
+
+void tst_Config::valuesStoredWhole_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("equals signs") << "/x/a=b=c.pntl";
+    QTest::newRow("trailing blank") << "/x/list.pntl ";
+    QTest::newRow("leading blank") << " /x/list.pntl";
+    QTest::newRow("quotes stay") << "\"/x/my list.pntl\"";
+    QTest::newRow("empty") << "";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("/home/j\xC3\xBCrgen/\xE4\xBB\xBB\xE5\x8A\xA1.pntl");
+}
+
+void tst_Config::valuesStoredWhole()
+{
+    QFETCH(QString, value);
+    config::WriteSetting(file(), config::KeyCurrentList, value);
+    QCOMPARE(fileBytes(file()), "[pondrel]\r\nCurrentList=" + value.toUtf8() + "\r\n\r\n");
+    QCOMPARE(config::ReadSetting(file(), config::KeyCurrentList), value);
+}
+
+void tst_Config::capitalisedSectionReadsAlike()
+{
+    putBytes(file(), "[Pondrel]\r\nCurrentList=/a.pntl\r\nonappstart=/start.pnts\r\n\r\n");
+    QCOMPARE(config::ReadSetting(file(), config::KeyCurrentList), QStringLiteral("/a.pntl"));
+    QCOMPARE(config::ReadSetting(file(), config::KeyOnAppStart), QStringLiteral("/start.pnts"));
+}
+
+void tst_Config::headerKeepsFirstSpelling_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::newRow("dispatch first") << config::DispatchSection << config::Section;
+    QTest::newRow("settings first") << config::Section << config::DispatchSection;
+}
+
+void tst_Config::headerKeepsFirstSpelling()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    config::WriteSetting(file(), config::KeyCurrentList, QStringLiteral("/one.pntl"), first);
+    config::WriteSetting(file(), config::KeyCurrentList, QStringLiteral("/two.pntl"), second);
+    config::WriteSetting(file(), config::KeyOnAppStop, QStringLiteral("/stop.pnts"), second);
+    QCOMPARE(fileBytes(file()),
+             "[" + first.toUtf8() + "]\r\nCurrentList=/two.pntl\r\nOnAppStop=/stop.pnts\r\n\r\n");
+}
+
+void tst_Config::keysInOrderOfFirstWrite()
+{
+    config::WriteSetting(file(), config::KeyOnAppStop, QStringLiteral("/stop.pnts"));
+    config::WriteSetting(file(), config::KeyCurrentList, QString());
+    config::WriteSetting(file(), config::KeyOnAppStart, QStringLiteral("/start.pnts"));
+    config::WriteSetting(file(), config::KeyCurrentList, QStringLiteral("/list.pntl"));
+    QCOMPARE(fileBytes(file()),
+             QByteArray("[pondrel]\r\nOnAppStop=/stop.pnts\r\nCurrentList=/list.pntl\r\nOnAppStart=/start.pnts\r\n\r\n"));
+}
+
+void tst_Config::otherContentSurvivesWrites()
+{
+    const QByteArray before = "[other]\r\n; a comment\r\nk = v\r\n\r\n[pondrel]\r\nCurrentList=/a.pntl\r\n"
+                              "unknown=kept\r\n\r\n";
+    putBytes(file(), before);
+    config::WriteSetting(file(), config::KeyCurrentList, QStringLiteral("/b.pntl"));
+    QByteArray expected = before;
+    expected.replace("/a.pntl", "/b.pntl");
+    QCOMPARE(fileBytes(file()), expected);
+}
+
+void tst_Config::writeWithoutFolderFails()
+{
+    const QString cfg = m_dir.filePath(QStringLiteral("never-created/Wendle.cfg"));
+    QCOMPARE(config::ReadSetting(cfg, config::KeyCurrentList), QString());
+    // The failed write is reported to the caller; the engine's destructor only warns.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Unable to create file")));
+    QVERIFY_THROWS_EXCEPTION(EFileError, config::WriteSetting(cfg, config::KeyCurrentList, QStringLiteral("/x")));
+    QVERIFY(!QFileInfo::exists(cfg));
+}
+
+QTEST_GUILESS_MAIN(tst_Config)
+#include "tst_Config.moc"
