@@ -2,10 +2,11 @@
 # Cross-compiles the Win32 part of the platform layer with its test program (MinGW-w64,
 # static) and runs it under Wine.
 #
-#   run-wine-tests.sh <source-dir> <work-dir> [<Qt include dirs, ':'-separated>]
+#   run-wine-tests.sh <source-dir> <work-dir> [<Qt include dirs, ':'-separated> [<pondrel.rc>]]
 #
 # With Qt's include folders it also compiles the Qt side of the Windows platform layer,
-# syntax only (there is no Qt for Windows here to link against). The program and the Wine
+# syntax only (there is no Qt for Windows here to link against); with the configured
+# resource script it compiles the application's icon and version resource. The program and the Wine
 # prefix live in <work-dir>, never in the source tree; the prefix is made on the first run
 # (several seconds) and reused afterwards.
 set -euo pipefail
@@ -42,6 +43,10 @@ if [ -n "${3:-}" ]; then
     IFS=: read -r -a qt_dirs <<<"$3"
     "$cxx" -std=c++17 -fsyntax-only -Wall -Wextra -Werror -I"$src/src" "${qt_dirs[@]/#/-I}" \
         "$src/src/platform/uPlatform_windows.cpp"
+fi
+
+if [ -n "${4:-}" ]; then
+    x86_64-w64-mingw32-windres "$4" -O coff -o "$work/pondrel-rc.o"
 fi
 
 export WINEPREFIX="$work/wineprefix" WINEDEBUG=-all WINEARCH=win64
