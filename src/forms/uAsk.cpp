@@ -5,32 +5,11 @@
 #include "ui_uAsk.h"
 
 #include <QDialogButtonBox>
-#include <QKeyEvent>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 
 namespace {
-
-// A read-only text box still takes Enter for itself; the question window wants Enter to
-// answer with the default button, as it does everywhere else in the window.
-class TEnterToWindow final : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                QWidget* window = static_cast<QWidget*>(watched)->window();
-                QCoreApplication::sendEvent(window, event);
-                return true;
-            }
-        }
-        return false;
-    }
-};
 
 QString standardCaption(QDialogButtonBox::StandardButton which)
 {
@@ -57,7 +36,6 @@ TfrmAsk::TfrmAsk(QWidget* parent)
     QTextOption option = m_ui->Memo1->document()->defaultTextOption();
     option.setAlignment(Qt::AlignHCenter);
     m_ui->Memo1->document()->setDefaultTextOption(option);
-    m_ui->Memo1->installEventFilter(new TEnterToWindow(this));
     m_ui->Memo1->setFocus();
 
     m_ui->BitBtn1->setText(standardCaption(QDialogButtonBox::Yes));
@@ -65,7 +43,9 @@ TfrmAsk::TfrmAsk(QWidget* parent)
     m_ui->BitBtn2->setText(standardCaption(QDialogButtonBox::No));
     m_ui->BitBtn2->setIcon(style()->standardIcon(QStyle::SP_DialogNoButton));
     // Escape answers No; it must not fall through to QDialog, whose Escape means "closed".
-    m_ui->BitBtn2->setShortcut(QKeySequence(Qt::Key_Escape));
+    // A shortcut of its own keeps the button's Alt+N.
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, m_ui->BitBtn2, &QPushButton::animateClick);
 
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, [this] { done(mrYes); });
     connect(m_ui->BitBtn2, &QPushButton::clicked, this, [this] { done(mrNo); });
