@@ -86,10 +86,10 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
         { m_ui->actFileSaveAs, "document-save-as", &TfrmDLGListEditor::actFileSaveAsExecute },
         { m_ui->actFileExit, "application-exit", &TfrmDLGListEditor::actFileExitExecute },
         { m_ui->actTaskAdd, "list-add", &TfrmDLGListEditor::actTaskAddExecute },
-        { m_ui->actTaskEdit, "document-properties", &TfrmDLGListEditor::actTaskEditExecute },
-        { m_ui->actTaskDelete, "edit-delete", &TfrmDLGListEditor::actTaskDeleteExecute },
-        { m_ui->actTaskExecute, "system-run", &TfrmDLGListEditor::actTaskExecuteExecute },
-        { m_ui->actTaskSelect, "folder-open", &TfrmDLGListEditor::actTaskSelectExecute },
+        { m_ui->actTaskEdit, "document-edit", &TfrmDLGListEditor::actTaskEditExecute },
+        { m_ui->actTaskDelete, "list-remove", &TfrmDLGListEditor::actTaskDeleteExecute },
+        { m_ui->actTaskExecute, "media-playback-start", &TfrmDLGListEditor::actTaskExecuteExecute },
+        { m_ui->actTaskSelect, "folder", &TfrmDLGListEditor::actTaskSelectExecute },
     };
     for (const ActionSetup& setup : actions) {
         setup.action->setIcon(ThemedIcon(QString::fromLatin1(setup.icon)));
@@ -103,7 +103,7 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
     m_ui->tbEditor->insertWidget(m_ui->actTaskExecute, toolBarGap(m_ui->tbEditor));
     m_ui->tbEditor->setFixedHeight(m_ui->tbEditor->sizeHint().height());
 
-    m_rowIcon = ThemedIcon(QStringLiteral("text-x-script"));
+    m_rowIcon = ThemedIcon(QStringLiteral("text-x-generic"));
     QTreeWidget& view = *m_ui->lvTasks;
     view.setItemDelegate(new TGridLineDelegate(&view));
     view.header()->setSectionsClickable(false);

@@ -1,0 +1,930 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+// The task list editor driven as a user would: its actions, the real (non-native) shared
+// file dialogs, the real question window and the real task script editor.
+#include "forms/uAsk.h"
+#include "forms/uDLGListEditor.h"
+#include "forms/uDLGTaskEditor.h"
+#include "forms/uErrorReport.h"
+#include "forms/uSharedDialogs.h"
+#include "platform/uPlatform.h"
+
+#include <Qsci/qsciscintilla.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <deque>
+#include <functional>
+
+namespace {
+
+// Answers the modal windows that a command opens, in the order they are expected. Each
+// poll is a fresh single-shot timer, so it also fires inside the nested modal loops that
+// an answer may start (the save dialog's replace question, say). A modal window that no
+// step expects is closed and recorded, so a test cannot hang on it.
+class TModalDriver final : public QObject {
+public:
+    using Matcher = std::function<bool(QWidget*)>;
+    using Action = std::function<void(QWidget*)>;
+
+    TModalDriver() { arm(); }
+    ~TModalDriver() override { m_stopped = true; }
+
+    // The window under test while it runs its own modal loop: never an unexpected one.
+    void ignore(QWidget* window) { m_ignored = window; }
+
+    void then(const QString& what, Matcher matches, Action act)
+    {
+        m_steps.push_back({ what, std::move(matches), std::move(act) });
+    }
+
+    // A window that the step now running opens before any other expected one.
+    void first(const QString& what, Matcher matches, Action act)
+    {
+        m_steps.push_front({ what, std::move(matches), std::move(act) });
+    }
+
+    bool finished() const { return m_steps.empty(); }
+    QString pending() const { return m_steps.empty() ? QString() : m_steps.front().what; }
+    const QStringList& unexpected() const { return m_unexpected; }
+
+private:
+    struct Step {
+        QString what;
+        Matcher matches;
+        Action act;
+    };
+
+    void arm()
+    {
+        QTimer::singleShot(5, this, [this] { poll(); });
+    }
+
+    void poll()
+    {
+        if (m_stopped)
+            return;
+        arm();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || modal == m_ignored || modal == m_busy)
+            return;
+        if (!m_steps.empty() && m_steps.front().matches(modal)) {
+            Step step = std::move(m_steps.front());
+            m_steps.pop_front();
+            m_busy = modal;
+            step.act(modal);
+            m_busy = nullptr;
+            m_misses = 0;
+            return;
+        }
+        // Give a window that is still on its way a moment before calling it unexpected.
+        if (++m_misses < 200)
+            return;
+        m_misses = 0;
+        m_unexpected.append(QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ')
+            + modal->windowTitle());
+        modal->close();
+    }
+
+    std::deque<Step> m_steps;
+    QStringList m_unexpected;
+    QPointer<QWidget> m_ignored;
+    QPointer<QWidget> m_busy;
+    int m_misses = 0;
+    bool m_stopped = false;
+};
+
+template <typename T>
+TModalDriver::Matcher isA()
+{
+    return [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; };
+}
+
+QString questionText(QWidget* ask)
+{
+    QWidget* memo = ask->findChild<QWidget*>(QStringLiteral("Memo1"));
+    return memo ? memo->property("plainText").toString() : QString();
+}
+
+// 6 Yes, 7 No, 2 closes the window instead of answering.
+void answer(TModalDriver& driver, int result, QStringList* questions = nullptr)
+{
+    driver.then(QStringLiteral("question"), isA<TfrmAsk>(), [result, questions](QWidget* ask) {
+        if (questions)
+            questions->append(questionText(ask));
+        if (result == 6)
+            ask->findChild<QAbstractButton*>(QStringLiteral("BitBtn1"))->click();
+        else if (result == 7)
+            ask->findChild<QAbstractButton*>(QStringLiteral("BitBtn2"))->click();
+        else
+            ask->close();
+    });
+}
+
+// Chooses path in the next file dialog; an empty path cancels it. A save dialog that asks
+// before replacing the file is answered Yes.
+void choose(TModalDriver& driver, const QString& path, QStringList* titles = nullptr)
+{
+    driver.then(QStringLiteral("file dialog"), isA<QFileDialog>(), [&driver, path, titles](QWidget* w) {
+        auto* dialog = static_cast<QFileDialog*>(w);
+        if (titles)
+            titles->append(dialog->windowTitle());
+        if (path.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        if (dialog->acceptMode() == QFileDialog::AcceptSave && QFile::exists(path)) {
+            driver.first(QStringLiteral("replace question"), isA<QMessageBox>(),
+                [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
+        }
+        // Typed as a user would: the file name box has the focus, so selectFile() would not
+        // replace what it shows (the file chosen at the dialog's previous use).
+        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(nameBox);
+        nameBox->setText(path);
+        QTest::keyClick(nameBox, Qt::Key_Return);
+    });
+}
+
+void inScriptEditor(TModalDriver& driver, std::function<void(TfrmDLGTaskEditor*)> act)
+{
+    driver.then(QStringLiteral("script editor"), isA<TfrmDLGTaskEditor>(),
+        [act](QWidget* w) { act(static_cast<TfrmDLGTaskEditor*>(w)); });
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QTreeWidget* rowsOf(TfrmDLGListEditor& editor)
+{
+    return editor.findChild<QTreeWidget*>(QStringLiteral("lvTasks"));
+}
+
+QStringList names(TfrmDLGListEditor& editor)
+{
+    QStringList result;
+    QTreeWidget* view = rowsOf(editor);
+    for (int i = 0; i < view->topLevelItemCount(); ++i)
+        result.append(view->topLevelItem(i)->text(0));
+    return result;
+}
+
+void trigger(TfrmDLGListEditor& editor, const char* actionName)
+{
+    QAction* action = editor.findChild<QAction*>(QString::fromLatin1(actionName));
+    QVERIFY2(action, actionName);
+    action->trigger();
+}
+
+void selectRows(TfrmDLGListEditor& editor, const QList<int>& rows)
+{
+    QTreeWidget* view = rowsOf(editor);
+    view->clearSelection();
+    for (int row : rows)
+        view->topLevelItem(row)->setSelected(true);
+}
+
+enum class CloseWay { Ok, Cancel, Exit, CloseBox, Escape };
+
+void closeBy(TfrmDLGListEditor& editor, CloseWay way)
+{
+    switch (way) {
+    case CloseWay::Ok:
+        editor.findChild<QDialogButtonBox*>(QStringLiteral("ButtonPanel1"))->button(QDialogButtonBox::Ok)->click();
+        break;
+    case CloseWay::Cancel:
+        editor.findChild<QDialogButtonBox*>(QStringLiteral("ButtonPanel1"))->button(QDialogButtonBox::Cancel)->click();
+        break;
+    case CloseWay::Exit:
+        trigger(editor, "actFileExit");
+        break;
+    case CloseWay::CloseBox:
+        editor.close();
+        break;
+    case CloseWay::Escape:
+        QTest::keyClick(&editor, Qt::Key_Escape);
+        break;
+    }
+}
+
+// Runs the editor's modal loop; closeAction runs once the loop is going.
+int runModal(TfrmDLGListEditor& editor, TModalDriver& driver, std::function<void()> closeAction)
+{
+    driver.ignore(&editor);
+    QTimer::singleShot(0, &editor, std::move(closeAction));
+    return editor.exec();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(CloseWay)
+
+class tst_DLGListEditor final : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    QStringList m_reports;
+    QStringList m_opened;
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    // A task list file on disk with the given task lines, each ended by CR LF.
+    QString listFile(const QString& name, const QStringList& lines)
+    {
+        QByteArray bytes;
+        for (const QString& line : lines)
+            bytes += line.toUtf8() + "\r\n";
+        writeFile(path(name), bytes);
+        return path(name);
+    }
+
+    void verifyDriver(const TModalDriver& driver)
+    {
+        QVERIFY2(driver.finished(), qPrintable(QStringLiteral("still waiting for: ") + driver.pending()));
+        QVERIFY2(driver.unexpected().isEmpty(), qPrintable(driver.unexpected().join(QStringLiteral(", "))));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        SetUseNativeFileDialogs(false);
+        errorreport::SetReporter([this](const QString& message) { m_reports.append(message); });
+        platform::setOpenHandler([this](const QString& opened) {
+            m_opened.append(opened);
+            return true;
+        });
+    }
+
+    void init()
+    {
+        m_reports.clear();
+        m_opened.clear();
+    }
+
+    void actions_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("shortcut");
+        QTest::newRow("New") << "actFileNew" << "File" << "&New" << QKeySequence(Qt::CTRL | Qt::Key_N);
+        QTest::newRow("Open") << "actFileOpen" << "File" << "&Open" << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("Save") << "actFileSave" << "File" << "&Save" << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("Save As") << "actFileSaveAs" << "File" << "Save &As..." << QKeySequence(Qt::Key_F12);
+        QTest::newRow("Exit") << "actFileExit" << "File" << "&Exit" << QKeySequence(Qt::CTRL | Qt::Key_F4);
+        QTest::newRow("Add") << "actTaskAdd" << "Task" << "A&dd" << QKeySequence(Qt::CTRL | Qt::Key_A);
+        QTest::newRow("Edit") << "actTaskEdit" << "Task" << "Ed&it" << QKeySequence(Qt::CTRL | Qt::Key_E);
+        QTest::newRow("Delete") << "actTaskDelete" << "Task" << "De&lete"
+                                << QKeySequence(Qt::CTRL | Qt::Key_Delete);
+        QTest::newRow("Execute") << "actTaskExecute" << "Task" << "E&xecute" << QKeySequence(Qt::Key_F9);
+        QTest::newRow("Select") << "actTaskSelect" << "Task" << "Select"
+                                << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A);
+    }
+
+    // The window carries every action, so each shortcut works without a tool bar button.
+    void actions()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, category);
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, shortcut);
+        TfrmDLGListEditor editor;
+        auto* action = editor.findChild<QAction*>(name);
+        QVERIFY(action);
+        QCOMPARE(action->property("category").toString(), category);
+        QCOMPARE(action->text(), caption);
+        QCOMPARE(action->shortcut(), shortcut);
+        QVERIFY(action->isEnabled());
+        QVERIFY(editor.actions().contains(action));
+    }
+
+    void windowLayout()
+    {
+        TfrmDLGListEditor editor;
+        QCOMPARE(editor.objectName(), QStringLiteral("frmDLGListEditor"));
+        QCOMPARE(editor.windowTitle(), QStringLiteral("pondrel Task List Editor"));
+        QCOMPARE(editor.minimumSize(), QSize(677, 452));
+        QCOMPARE(editor.maximumSize(), QSize(677, 452));
+        QVERIFY(!(editor.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+        // Buttons and dividers left to right; "_" is a gap, "|" a divider line.
+        QStringList bar;
+        for (QAction* action : editor.findChild<QToolBar*>(QStringLiteral("tbEditor"))->actions())
+            bar.append(action->isSeparator() ? QStringLiteral("|")
+                    : action->objectName().isEmpty() ? QStringLiteral("_")
+                                                     : action->objectName());
+        QCOMPARE(bar.join(u' '),
+            QStringLiteral("actFileNew actFileOpen | actFileSave _ actFileSaveAs _ actTaskAdd actTaskSelect "
+                           "actTaskEdit | actTaskDelete _ actTaskExecute"));
+
+        QTreeWidget* view = rowsOf(editor);
+        QCOMPARE(view->headerItem()->text(0), QStringLiteral("Name"));
+        QCOMPARE(view->headerItem()->text(1), QStringLiteral("Filename"));
+        QCOMPARE(view->header()->sectionSize(0), 150);
+        QVERIFY(view->header()->stretchLastSection());
+        QVERIFY(!view->header()->sectionsClickable());
+        QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
+        QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(view->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    // (ListFileName, ListModified) through load, a change, save and New.
+    void statePair()
+    {
+        const QString list = listFile(QStringLiteral("state.pntl"), { "A|a.pnts||||", "B|b.pnts||||" });
+        TfrmDLGListEditor editor;
+        QCOMPARE(editor.ListFileName, QString());
+        QCOMPARE(editor.ListModified, false);
+        QCOMPARE(rowsOf(editor)->topLevelItemCount(), 0);
+
+        editor.LoadTaskList(list);
+        QCOMPARE(editor.ListFileName, list);
+        QCOMPARE(editor.ListModified, false);
+        QCOMPARE(names(editor), QStringList({ "A", "B" }));
+        QCOMPARE(rowsOf(editor)->topLevelItem(1)->text(1), QStringLiteral("b.pnts"));
+
+        TModalDriver driver;
+        answer(driver, 6);
+        selectRows(editor, { 0 });
+        trigger(editor, "actTaskDelete");
+        QCOMPARE(editor.ListModified, true);
+
+        trigger(editor, "actFileSave");
+        QCOMPARE(editor.ListFileName, list);
+        QCOMPARE(editor.ListModified, false);
+        QCOMPARE(readAll(list), QByteArray("B|b.pnts||||\r\n"));
+
+        trigger(editor, "actFileNew");
+        QCOMPARE(editor.ListFileName, QString());
+        QCOMPARE(editor.ListModified, false);
+        QCOMPARE(rowsOf(editor)->topLevelItemCount(), 0);
+        verifyDriver(driver);
+        QCOMPARE(m_reports, QStringList());
+    }
+
+    void questionStep_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("question");
+        const QString newQ = QStringLiteral("File has changed, save first?");
+        const QString openQ = QStringLiteral("File is modified, save first?");
+        const QString closeQ = QStringLiteral("File has changed, save before close?");
+        QTest::newRow("New, named, Yes saves") << "New" << true << 6 << newQ;
+        QTest::newRow("New, named, No") << "New" << true << 7 << newQ;
+        QTest::newRow("New, named, question closed") << "New" << true << 2 << newQ;
+        QTest::newRow("New, unnamed: dropped") << "New" << false << 0 << QString();
+        QTest::newRow("Open, named, Yes saves") << "Open" << true << 6 << openQ;
+        QTest::newRow("Open, named, No") << "Open" << true << 7 << openQ;
+        QTest::newRow("Open, unnamed") << "Open" << false << 0 << QString();
+        QTest::newRow("Cancel, named, Yes saves") << "Cancel" << true << 6 << closeQ;
+        QTest::newRow("Cancel, named, No") << "Cancel" << true << 7 << closeQ;
+        QTest::newRow("Cancel, unnamed") << "Cancel" << false << 0 << QString();
+        QTest::newRow("OK, unnamed: dropped, no file") << "OK" << false << 0 << QString();
+    }
+
+    // Only a changed list that has a file is asked about; Yes saves it first.
+    void questionStep()
+    {
+        QFETCH(QString, command);
+        QFETCH(bool, named);
+        QFETCH(int, answer);
+        QFETCH(QString, question);
+        const QByteArray original("A|a.pnts||||\r\nB|b.pnts||||\r\n");
+        const QString list = path(QStringLiteral("question.pntl"));
+        writeFile(list, original);
+
+        TfrmDLGListEditor editor;
+        TModalDriver driver;
+        if (named) {
+            editor.LoadTaskList(list);
+        } else {
+            choose(driver, list);
+            trigger(editor, "actTaskSelect"); // an unnamed, changed list with one row
+        }
+        ::answer(driver, 6);
+        selectRows(editor, { 0 });
+        trigger(editor, "actTaskDelete");
+        QVERIFY(editor.ListModified);
+        const QStringList rowsBefore = names(editor);
+
+        QStringList questions;
+        if (answer != 0)
+            ::answer(driver, answer, &questions);
+        QStringList titles;
+        int result = -1;
+        if (command == QLatin1String("New")) {
+            trigger(editor, "actFileNew");
+            QCOMPARE(names(editor), QStringList());
+            QCOMPARE(editor.ListFileName, QString());
+            QCOMPARE(editor.ListModified, false);
+        } else if (command == QLatin1String("Open")) {
+            choose(driver, QString(), &titles); // cancelled: the rows stay
+            trigger(editor, "actFileOpen");
+            QCOMPARE(titles, QStringList({ "Load Task List..." }));
+            QCOMPARE(names(editor), rowsBefore);
+        } else {
+            const CloseWay way = command == QLatin1String("OK") ? CloseWay::Ok : CloseWay::Cancel;
+            result = runModal(editor, driver, [&editor, way] { closeBy(editor, way); });
+            QCOMPARE(result, way == CloseWay::Ok ? 1 : 2);
+            QCOMPARE(editor.ListFileName, named ? list : QString());
+        }
+        verifyDriver(driver);
+        QCOMPARE(questions, question.isEmpty() ? QStringList() : QStringList({ question }));
+        const bool saved = answer == 6;
+        QCOMPARE(readAll(list), saved ? QByteArray("B|b.pnts||||\r\n") : original);
+        QCOMPARE(m_reports, QStringList());
+    }
+
+    void closeWays_data()
+    {
+        QTest::addColumn<CloseWay>("way");
+        QTest::addColumn<int>("result");
+        QTest::newRow("OK") << CloseWay::Ok << 1;
+        QTest::newRow("Cancel") << CloseWay::Cancel << 2;
+        QTest::newRow("Exit") << CloseWay::Exit << 2;
+        QTest::newRow("close box") << CloseWay::CloseBox << 2;
+        QTest::newRow("Escape") << CloseWay::Escape << 2;
+    }
+
+    // Every way out ends the modal loop with 1 or 2 and offers a changed list for saving.
+    void closeWays()
+    {
+        QFETCH(CloseWay, way);
+        QFETCH(int, result);
+        const QString list = listFile(QStringLiteral("close.pntl"), { "A|a.pnts||||", "B|b.pnts||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        TModalDriver driver;
+        answer(driver, 6);
+        selectRows(editor, { 1 });
+        trigger(editor, "actTaskDelete");
+
+        QStringList questions;
+        answer(driver, 6, &questions);
+        QCOMPARE(runModal(editor, driver, [&editor, way] { closeBy(editor, way); }), result);
+        verifyDriver(driver);
+        QCOMPARE(questions, QStringList({ "File has changed, save before close?" }));
+        QCOMPARE(readAll(list), QByteArray("A|a.pnts||||\r\n"));
+        QCOMPARE(editor.ListFileName, list);
+        QCOMPARE(editor.ListModified, false);
+    }
+
+    // A save asked for on closing that fails is reported and keeps the window open, so
+    // the changes are not lost; answering No then closes it.
+    void closeKeepsWindowWhenSaveFails()
+    {
+        // The writer's temporary file beside a name of 250 characters is too long a name.
+        const QString list = listFile(QString(246, u'c') + QStringLiteral(".pntl"), { "A|a.pnts||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        TModalDriver driver;
+        answer(driver, 6);
+        trigger(editor, "actTaskDelete");
+
+        answer(driver, 6);
+        answer(driver, 7);
+        bool openAfterFailedSave = false;
+        qsizetype reportsAfterFailedSave = 0;
+        bool closedOnNo = false;
+        const int result = runModal(editor, driver, [&] {
+            closeBy(editor, CloseWay::Cancel);
+            openAfterFailedSave = editor.isVisible();
+            reportsAfterFailedSave = m_reports.size();
+            closeBy(editor, CloseWay::Cancel);
+            closedOnNo = !editor.isVisible();
+            if (!closedOnNo)
+                editor.QDialog::done(-1); // do not hang on a window that refuses to close
+        });
+        QVERIFY(openAfterFailedSave);
+        QCOMPARE(reportsAfterFailedSave, 1);
+        QVERIFY(closedOnNo);
+        QCOMPARE(result, 2);
+        verifyDriver(driver);
+        QVERIFY2(m_reports.value(0).startsWith(QStringLiteral("Unable to create file \"") + list + u'"'),
+            qPrintable(m_reports.value(0)));
+        QCOMPARE(readAll(list), QByteArray("A|a.pnts||||\r\n"));
+        QCOMPARE(editor.ListModified, true);
+    }
+
+    // A file none of whose lines is a task line gives an empty, unchanged, named list.
+    void loadFileWithoutTasks()
+    {
+        const QString tasks = listFile(QStringLiteral("some.pntl"), { "A|a.pnts||||" });
+        const QString none = listFile(QStringLiteral("none.pntl"), { "just text", "A|", "|", "" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(tasks);
+        editor.LoadTaskList(none);
+        QCOMPARE(rowsOf(editor)->topLevelItemCount(), 0);
+        QCOMPARE(editor.ListFileName, none);
+        QCOMPARE(editor.ListModified, false);
+    }
+
+    void loadNothingThere_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("missing file") << QStringLiteral("missing.pntl");
+        QTest::newRow("folder") << QStringLiteral("folder.pntl");
+        QTest::newRow("empty path") << QString();
+    }
+
+    // No file at the path: nothing changes and nothing is reported.
+    void loadNothingThere()
+    {
+        QFETCH(QString, target);
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("folder.pntl")));
+        const QString list = listFile(QStringLiteral("kept.pntl"), { "A|a.pnts||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        TModalDriver driver;
+        answer(driver, 6);
+        trigger(editor, "actTaskDelete");
+
+        editor.LoadTaskList(target.isEmpty() ? target : path(target));
+        QCOMPARE(names(editor), QStringList({ "A" }));
+        QCOMPARE(editor.ListFileName, list);
+        QCOMPARE(editor.ListModified, true);
+        verifyDriver(driver);
+    }
+
+    // A list that exists but cannot be read: reported; rows and state stay.
+    void openUnreadableList()
+    {
+        const QString list = listFile(QStringLiteral("good.pntl"), { "A|a.pnts||||" });
+        const QString unreadable = path(QStringLiteral("huge.pntl"));
+        {
+            QFile huge(unreadable);
+            QVERIFY(huge.open(QIODevice::WriteOnly));
+            QVERIFY(huge.resize(65 * 1024 * 1024)); // sparse; beyond what the reader accepts
+        }
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        TModalDriver driver;
+        answer(driver, 6);
+        trigger(editor, "actTaskDelete");
+        answer(driver, 7); // "File is modified, save first?"
+        choose(driver, unreadable);
+        trigger(editor, "actFileOpen");
+        verifyDriver(driver);
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY2(m_reports.at(0).startsWith(QStringLiteral("Unable to open file \"") + unreadable + u'"'),
+            qPrintable(m_reports.at(0)));
+        QCOMPARE(names(editor), QStringList({ "A" }));
+        QCOMPARE(editor.ListFileName, list);
+        QCOMPARE(editor.ListModified, true);
+        QFile::remove(unreadable);
+    }
+
+    void deleteRows_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QStringList>("remaining");
+        const QStringList all{ "A", "B", "C", "D" };
+        QTest::newRow("none selected, Yes") << QList<int>() << 6 << all;
+        QTest::newRow("several selected, Yes") << QList<int>{ 0, 2, 3 } << 6 << QStringList{ "B" };
+        QTest::newRow("all selected, Yes") << QList<int>{ 0, 1, 2, 3 } << 6 << QStringList();
+        QTest::newRow("several selected, question closed") << QList<int>{ 1, 2 } << 2 << QStringList{ "A", "D" };
+        QTest::newRow("several selected, No") << QList<int>{ 1, 2 } << 7 << all;
+    }
+
+    // Only No stops; otherwise every selected row goes and the list counts as changed.
+    void deleteRows()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(int, answer);
+        QFETCH(QStringList, remaining);
+        const QString list = listFile(QStringLiteral("delete.pntl"), { "A|a||||", "B|b||||", "C|c||||", "D|d||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        selectRows(editor, selected);
+        TModalDriver driver;
+        QStringList questions;
+        ::answer(driver, answer, &questions);
+        trigger(editor, "actTaskDelete");
+        verifyDriver(driver);
+        QCOMPARE(questions, QStringList({ "This action will delete the entries, there is no undo...are you sure?" }));
+        QCOMPARE(names(editor), remaining);
+        QCOMPARE(editor.ListModified, answer != 7);
+    }
+
+    // Edit and Execute act on the selected row only; with none nothing opens or changes.
+    void editAndExecuteNeedASelectedRow()
+    {
+        const QString script = path(QStringLiteral("run.pnts"));
+        writeFile(script, m_dir.path().toUtf8() + "\r\n");
+        const QString list = listFile(QStringLiteral("norow.pntl"), { "Run|" + script + "||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        rowsOf(editor)->clearSelection();
+        TModalDriver driver;
+        trigger(editor, "actTaskEdit");
+        trigger(editor, "actTaskExecute");
+        verifyDriver(driver);
+        QCOMPARE(m_opened, QStringList());
+        QCOMPARE(editor.ListModified, false);
+    }
+
+    void addScript_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QByteArray>("existing"); // content of a file already there; null: none
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QString>("row"); // empty: no row
+        QTest::newRow("closed without saving") << "unsaved.pnts" << QByteArray() << false << QString();
+        QTest::newRow("saved") << "daily.pnts" << QByteArray() << true << "daily";
+        QTest::newRow("saved, two extensions keep the first") << "daily.backup.pnts" << QByteArray() << true
+                                                              << "daily.backup";
+        QTest::newRow("existing file, not saved") << "old.pnts" << QByteArray("/tmp\r\n") << false << "old";
+    }
+
+    // Add: a script editor on the chosen path that starts empty; a row only when a file is
+    // there once it has closed.
+    void addScript()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QByteArray, existing);
+        QFETCH(bool, save);
+        QFETCH(QString, row);
+        const QString script = path(QStringLiteral("add/") + fileName);
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("add")));
+        QFile::remove(script);
+        if (!existing.isNull())
+            writeFile(script, existing);
+
+        TfrmDLGListEditor editor;
+        TModalDriver driver;
+        QStringList titles;
+        QString presetName;
+        QString startText = QStringLiteral("<not shown>");
+        choose(driver, script, &titles);
+        inScriptEditor(driver, [&](TfrmDLGTaskEditor* scriptEditor) {
+            presetName = scriptEditor->ScriptFileName;
+            startText = scriptEditor->editor()->text();
+            if (save)
+                scriptEditor->findChild<QAction*>(QStringLiteral("actFileSave"))->trigger();
+            scriptEditor->close();
+        });
+        trigger(editor, "actTaskAdd");
+        verifyDriver(driver);
+        QCOMPARE(titles, QStringList({ "Save Task Script As..." }));
+        QCOMPARE(presetName, script);
+        QCOMPARE(startText, QString());
+        QCOMPARE(m_reports, QStringList());
+        if (row.isEmpty()) {
+            QCOMPARE(rowsOf(editor)->topLevelItemCount(), 0);
+            QCOMPARE(editor.ListModified, false);
+        } else {
+            QCOMPARE(names(editor), QStringList({ row }));
+            QCOMPARE(rowsOf(editor)->topLevelItem(0)->text(1), script);
+            QCOMPARE(editor.ListModified, true);
+        }
+    }
+
+    // A name typed without extension in Add's save dialog gets ".pnts".
+    void addTypedNameGetsExtension()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("typed")));
+        TfrmDLGListEditor editor;
+        TModalDriver driver;
+        choose(driver, path(QStringLiteral("typed/weekly")));
+        inScriptEditor(driver, [](TfrmDLGTaskEditor* scriptEditor) {
+            scriptEditor->findChild<QAction*>(QStringLiteral("actFileSave"))->trigger();
+            scriptEditor->close();
+        });
+        trigger(editor, "actTaskAdd");
+        verifyDriver(driver);
+        QCOMPARE(names(editor), QStringList({ "weekly" }));
+        QCOMPARE(rowsOf(editor)->topLevelItem(0)->text(1), path(QStringLiteral("typed/weekly.pnts")));
+    }
+
+    void selectScript_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("row");
+        QTest::newRow("one extension") << "daily.pnts" << "daily";
+        QTest::newRow("two extensions: only the last goes") << "daily.backup.pnts" << "daily.backup";
+        QTest::newRow("only dot is the first: whole") << ".pnts" << ".pnts";
+        QTest::newRow("leading dot and an extension") << ".hidden.pnts" << ".hidden";
+        QTest::newRow("no extension") << "README" << "README";
+        QTest::newRow("blanks kept") << " spaced name .pnts" << " spaced name ";
+    }
+
+    // Select appends the chosen existing script as a row named after its file.
+    void selectScript()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, row);
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("select")));
+        const QString script = path(QStringLiteral("select/") + fileName);
+        writeFile(script, "/tmp\r\n");
+        const QString list = listFile(QStringLiteral("select.pntl"), { "First|first.pnts||||" });
+
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        TModalDriver driver;
+        QStringList titles;
+        choose(driver, script, &titles);
+        trigger(editor, "actTaskSelect");
+        verifyDriver(driver);
+        QCOMPARE(titles, QStringList({ "Load Task Script..." }));
+        QCOMPARE(names(editor), QStringList({ "First", row }));
+        QCOMPARE(rowsOf(editor)->topLevelItem(1)->text(1), script);
+        QCOMPARE(editor.ListModified, true);
+    }
+
+    void selectCancelled()
+    {
+        TfrmDLGListEditor editor;
+        TModalDriver driver;
+        choose(driver, QString());
+        trigger(editor, "actTaskSelect");
+        verifyDriver(driver);
+        QCOMPARE(rowsOf(editor)->topLevelItemCount(), 0);
+        QCOMPARE(editor.ListModified, false);
+    }
+
+    void editScript_data()
+    {
+        QTest::addColumn<bool>("scriptExists");
+        QTest::newRow("closed without a change") << true;
+        QTest::newRow("script missing: reported, nothing shown") << false;
+    }
+
+    // Edit loads the row's script into the script editor and counts the list as changed
+    // whatever happened there; a script that cannot be loaded is reported instead.
+    void editScript()
+    {
+        QFETCH(bool, scriptExists);
+        const QString script = path(QStringLiteral("edit.pnts"));
+        QFile::remove(script);
+        if (scriptExists)
+            writeFile(script, "/tmp\r\n/home\r\n");
+        const QString list = listFile(QStringLiteral("edit.pntl"), { "Other|other.pnts||||", "Edit|" + script + "||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        selectRows(editor, { 1 });
+        TModalDriver driver;
+        QString shownName;
+        QString shownText;
+        if (scriptExists) {
+            inScriptEditor(driver, [&](TfrmDLGTaskEditor* scriptEditor) {
+                shownName = scriptEditor->ScriptFileName;
+                shownText = scriptEditor->editor()->text();
+                scriptEditor->close();
+            });
+        }
+        trigger(editor, "actTaskEdit");
+        verifyDriver(driver);
+        QCOMPARE(names(editor), QStringList({ "Other", "Edit" }));
+        if (scriptExists) {
+            QCOMPARE(shownName, script);
+            QVERIFY2(shownText.startsWith(QStringLiteral("/tmp")) && shownText.contains(QStringLiteral("/home")),
+                qPrintable(shownText));
+            QCOMPARE(m_reports, QStringList());
+            QCOMPARE(editor.ListModified, true);
+        } else {
+            QCOMPARE(m_reports.size(), 1);
+            QVERIFY2(m_reports.at(0).startsWith(QStringLiteral("Unable to open file")), qPrintable(m_reports.at(0)));
+            QCOMPARE(editor.ListModified, false);
+        }
+    }
+
+    // Execute runs the selected row's script; the editor keeps working meanwhile, and the
+    // run is not disturbed when the rows go away under it.
+    void executeRunsScript()
+    {
+        const QString first = path(QStringLiteral("first.txt"));
+        const QString second = path(QStringLiteral("second.txt"));
+        writeFile(first, "one");
+        writeFile(second, "two");
+        const QString script = path(QStringLiteral("execute.pnts"));
+        writeFile(script, (first + "\r\n" + second + "\r\n").toUtf8());
+        const QString list = listFile(QStringLiteral("execute.pntl"), { "Other|other.pnts||||", "Run|" + script + "||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        selectRows(editor, { 1 });
+
+        bool clearedDuringRun = false;
+        QTimer::singleShot(0, &editor, [&] {
+            trigger(editor, "actFileNew"); // named, unchanged: no question
+            clearedDuringRun = !m_opened.isEmpty();
+        });
+        trigger(editor, "actTaskExecute");
+        QVERIFY(clearedDuringRun);
+        QCOMPARE(m_opened, QStringList({ first, second }));
+        QCOMPARE(rowsOf(editor)->topLevelItemCount(), 0);
+        QCOMPARE(m_reports, QStringList());
+    }
+
+    void saveAs_data()
+    {
+        QTest::addColumn<QString>("target"); // typed without extension
+        QTest::addColumn<QStringList>("selects"); // scripts appended with Select
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("no rows: empty file") << "empty" << QStringList() << QByteArray();
+        QTest::newRow("rows: name|path||||, CR LF")
+            << "rows" << QStringList{ "one.pnts", "two.x.pnts" }
+            << QByteArray("one|@/one.pnts||||\r\ntwo.x|@/two.x.pnts||||\r\n");
+    }
+
+    // Save As writes the writer's form to the chosen file (".pntl" added to a bare name)
+    // and makes it the list's file.
+    void saveAs()
+    {
+        QFETCH(QString, target);
+        QFETCH(QStringList, selects);
+        QFETCH(QByteArray, bytes);
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("saveas")));
+        target = path(QStringLiteral("saveas/") + target);
+        QFile::remove(target + QStringLiteral(".pntl"));
+        TfrmDLGListEditor editor;
+        TModalDriver driver;
+        for (const QString& name : selects) {
+            writeFile(path(QStringLiteral("saveas/") + name), "/tmp\r\n");
+            choose(driver, path(QStringLiteral("saveas/") + name));
+            trigger(editor, "actTaskSelect");
+        }
+        QStringList titles;
+        choose(driver, target, &titles);
+        trigger(editor, "actFileSave"); // unnamed: Save goes to Save As
+        verifyDriver(driver);
+        QCOMPARE(titles, QStringList({ "Save Task List..." }));
+        const QString saved = target + QStringLiteral(".pntl");
+        QCOMPARE(editor.ListFileName, saved);
+        QCOMPARE(editor.ListModified, false);
+        QCOMPARE(readAll(saved), QByteArray(bytes).replace("@", path(QStringLiteral("saveas")).toUtf8()));
+    }
+
+    // Loading and saving back rewrites every task line in the writer's form and drops the rest.
+    void loadSaveNormalises()
+    {
+        const QString list = path(QStringLiteral("mixed.pntl"));
+        writeFile(list, "\xEF\xBB\xBFName A|a.pnts\nnot a task\r|only|path\rA|B|extra|fields\r\n\r\nD||E\n||\n x | y \nZ|");
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        trigger(editor, "actFileSave");
+        QCOMPARE(m_reports, QStringList());
+        QCOMPARE(readAll(list),
+            QByteArray("Name A|a.pnts||||\r\n|only||||\r\nA|B||||\r\nD|||||\r\n|||||\r\n x | y ||||\r\n"));
+    }
+
+    // A failed save leaves the old file as it was; the list keeps its new name and stays
+    // changed, so nothing is lost.
+    void unwritableTargetKeepsOldFile()
+    {
+        const QByteArray original("A|a.pnts||||\r\nB|b.pnts||||\r\n");
+        const QString list = path(QString(245, u'u') + QStringLiteral(".pntl"));
+        writeFile(list, original);
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        TModalDriver driver;
+        answer(driver, 6);
+        selectRows(editor, { 0 });
+        trigger(editor, "actTaskDelete");
+        trigger(editor, "actFileSave");
+        verifyDriver(driver);
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY2(m_reports.at(0).startsWith(QStringLiteral("Unable to create file \"") + list + u'"'),
+            qPrintable(m_reports.at(0)));
+        QCOMPARE(readAll(list), original);
+        QCOMPARE(editor.ListFileName, list);
+        QCOMPARE(editor.ListModified, true);
+
+        m_reports.clear();
+        const QString elsewhere = path(QStringLiteral("no-such-folder/list.pntl"));
+        QVERIFY_THROWS_EXCEPTION(std::exception, editor.SaveTaskList(elsewhere));
+        QCOMPARE(editor.ListFileName, elsewhere);
+        QCOMPARE(editor.ListModified, true);
+    }
+};
+
+QTEST_MAIN(tst_DLGListEditor)
+#include "tst_DLGListEditor.moc"
