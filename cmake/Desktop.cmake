@@ -53,11 +53,11 @@ if(UNIX AND NOT APPLE)
     set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
     set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${PONDREL_MAINTAINER}")
     set(CPACK_DEBIAN_PACKAGE_SECTION utils)
-    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
- pondrel sits in the system tray. Its Launch menu lists named tasks; each task is a
- plain-text task script (.pnts) whose lines name files and folders, and choosing a task
- opens every one of them with the desktop's default application. Task lists (.pntl) name
- the tasks. pondrel has editors for both file types and is their file handler.")
+    # CPack puts the summary above this and indents it.
+    set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "pondrel sits in the system tray. Its Launch menu lists named tasks; each task is a
+plain-text task script (.pnts) whose lines name files and folders, and choosing a task
+opens every one of them with the desktop's default application. Task lists (.pntl) name
+the tasks. pondrel has editors for both file types and is their file handler.")
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     # The action images come from the icon theme; files and folders open through xdg-open.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "adwaita-icon-theme, xdg-utils")
