@@ -1,0 +1,55 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "forms/uDLGSettings.h"
+
+#include "forms/uFileNameEdit.h"
+#include "forms/uModalResult.h"
+#include "ui_uDLGSettings.h"
+
+#include <QPushButton>
+
+TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+              | Qt::MSWindowsFixedSizeDialogHint)
+    , m_ui(std::make_unique<Ui::TfrmDLGSettings>())
+{
+    m_ui->setupUi(this);
+    setFixedSize(439, 119);
+    m_ui->ButtonPanel1->setContentsMargins(6, 6, 6, 6);
+
+    for (QLabel* label : { m_ui->StaticText1, m_ui->StaticText2, m_ui->StaticText3 }) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
+        palette.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(palette);
+    }
+
+    // The buttons come first in the focus order, then the boxes from top to bottom.
+    QPushButton* ok = m_ui->ButtonPanel1->button(QDialogButtonBox::Ok);
+    QPushButton* cancel = m_ui->ButtonPanel1->button(QDialogButtonBox::Cancel);
+    setTabOrder(ok, cancel);
+    setTabOrder(cancel, m_ui->feCurrentList);
+    setTabOrder(m_ui->feCurrentList, m_ui->feStartList);
+    setTabOrder(m_ui->feStartList, m_ui->feExitList);
+    ok->setFocus();
+
+    // QDialog's rejection is 0; the tray window tells OK from anything else, and anything
+    // else is the cancel result.
+    connect(this, &QDialog::rejected, this, [this] { setResult(mrCancel); });
+}
+
+TfrmDLGSettings::~TfrmDLGSettings() = default;
+
+TFileNameEdit* TfrmDLGSettings::feCurrentList() const
+{
+    return m_ui->feCurrentList;
+}
+
+TFileNameEdit* TfrmDLGSettings::feStartList() const
+{
+    return m_ui->feStartList;
+}
+
+TFileNameEdit* TfrmDLGSettings::feExitList() const
+{
+    return m_ui->feExitList;
+}

@@ -1,0 +1,29 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+class TFileNameEdit;
+
+namespace Ui {
+class TfrmDLGSettings;
+}
+
+// The settings dialog: current task list, start script and exit script. It has no behaviour
+// of its own; the tray window fills the three boxes, shows it and reads them back after OK
+// (mrOK); Cancel and the close box give mrCancel.
+class TfrmDLGSettings final : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmDLGSettings(QWidget* parent = nullptr);
+    ~TfrmDLGSettings() override;
+
+    TFileNameEdit* feCurrentList() const;
+    TFileNameEdit* feStartList() const;
+    TFileNameEdit* feExitList() const;
+
+private:
+    std::unique_ptr<Ui::TfrmDLGSettings> m_ui;
+};
