@@ -193,7 +193,8 @@ void tst_TaskList::readThenWriteNormalises()
                    "First|/one.pnts||||\r\n"));
     // Written once more it stays the same.
     WriteTaskList(path, ReadTaskList(path));
-    QCOMPARE(fileBytes(path), QByteArray("First|/one.pnts||||\r\nSecond|two.pnts||||\r\nThird|||||\r\nFirst|/one.pnts||||\r\n"));
+    QCOMPARE(fileBytes(path),
+        QByteArray("First|/one.pnts||||\r\nSecond|two.pnts||||\r\nThird|||||\r\nFirst|/one.pnts||||\r\n"));
 }
 
 void tst_TaskList::readMissingListThrows()

@@ -108,8 +108,10 @@ void tst_TextFile::decode_data()
     QTest::newRow("UTF-16 LE mark alone") << QByteArray("\xFF\xFE") << QString();
     QTest::newRow("UTF-16 LE cut-off last byte")
         << QByteArray("\xFF\xFE" "a\0b", 5) << (QStringLiteral("a") + QChar(QChar::ReplacementCharacter));
-    QTest::newRow("UTF-16 without mark is read as UTF-8") << QByteArray("a\0b\0", 4) << QStringView(u"a\0b\0", 4).toString();
-    QTest::newRow("invalid UTF-8") << QByteArray("a\xFF" "b") << (QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + 'b');
+    QTest::newRow("UTF-16 without mark is read as UTF-8")
+        << QByteArray("a\0b\0", 4) << QStringView(u"a\0b\0", 4).toString();
+    QTest::newRow("invalid UTF-8")
+        << QByteArray("a\xFF" "b") << (QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + 'b');
 }
 
 void tst_TextFile::decode()
@@ -175,7 +177,8 @@ void tst_TextFile::writeFailsWhenTargetCannotBeCreated_data()
 
     QTest::newRow("parent is a regular file") << plainFile + QStringLiteral("/list.pntl") << "Not a directory";
     QTest::newRow("target is a folder") << folder << "Filename refers to a directory";
-    QTest::newRow("parent missing") << m_dir.filePath(QStringLiteral("nowhere/list.pntl")) << "No such file or directory";
+    QTest::newRow("parent missing")
+        << m_dir.filePath(QStringLiteral("nowhere/list.pntl")) << "No such file or directory";
 }
 
 void tst_TextFile::writeFailsWhenTargetCannotBeCreated()
