@@ -98,6 +98,7 @@ private slots:
 
     void sectionSearchPositions();
     void sectionListSearchPositions();
+    void longSectionListSearch();
 
     void missingFileThenWriteGivesThreeLines();
     void writeSameValueChangesNothing();
@@ -508,6 +509,44 @@ void tst_IniEngine::sectionListSearchPositions()
     ini.RemoveSection(QStringLiteral("a"));
     QCOMPARE(list.LastFoundIndex, 0);
     QCOMPARE(list.indexOf(QStringLiteral("c")), 1);
+}
+
+void tst_IniEngine::longSectionListSearch()
+{
+    // Enough sections for the engine to search by hash; it must find what a plain search finds.
+    QByteArray content;
+    for (int i = 0; i < 40; ++i)
+        content += "[Sec" + QByteArray::number(i) + "]\nk=" + QByteArray::number(i) + "\n";
+    TIniEngine ini(fixture(content));
+    const QString k = QStringLiteral("k");
+    QCOMPARE(ini.ReadString(QStringLiteral("sec30"), k, QString()), QStringLiteral("30"));
+    QCOMPARE(ini.LastSectionIndex(), 30);
+    QCOMPARE(ini.ReadString(QStringLiteral("SEC5"), k, QString()), QStringLiteral("5"));
+    QCOMPARE(ini.LastSectionIndex(), 5);
+    QCOMPARE(ini.ReadString(QStringLiteral("Sec40"), k, QStringLiteral("-")), QStringLiteral("-"));
+    QCOMPARE(ini.LastSectionIndex(), 4);
+
+    ini.WriteString(QStringLiteral("kilo"), k, QStringLiteral("v"));
+    QCOMPARE(ini.LastSectionIndex(), 40);
+    QCOMPARE(ini.ReadString(QStringLiteral("sec0"), k, QString()), QStringLiteral("0"));
+    QCOMPARE(ini.ReadString(QString::fromUtf8("\xE2\x84\xAAILO"), k, QString()), QStringLiteral("v"));
+
+    ini.RemoveSection(QStringLiteral("SEC0"));
+    QCOMPARE(ini.ReadString(QStringLiteral("sec39"), k, QString()), QStringLiteral("39"));
+    QCOMPARE(ini.LastSectionIndex(), 38);
+    QCOMPARE(ini.ReadString(QStringLiteral("sec0"), k, QStringLiteral("-")), QStringLiteral("-"));
+
+    ini.WriteString(QString::fromUtf8("\xC3\x84rger"), k, QStringLiteral("1"));
+    QCOMPARE(ini.ReadString(QString::fromUtf8("\xC3\xA4RGER"), k, QString()), QStringLiteral("1"));
+    QCOMPARE(ini.ReadString(QStringLiteral("sec20"), k, QString()), QStringLiteral("20"));
+
+    QCOMPARE(sectionLines(ini, QStringLiteral("SEC21")), QStringList { "k=21" });
+    QCOMPARE(ini.SectionList().LastFoundIndex, 20);
+
+    ini.LoadFile(fixture("[SEC7]\nk=x\n[new]\nk=n\n", QStringLiteral("more.ini")));
+    QCOMPARE(ini.ReadString(QStringLiteral("sec7"), k, QString()), QStringLiteral("7"));
+    QCOMPARE(ini.ReadString(QStringLiteral("NEW"), k, QString()), QStringLiteral("n"));
+    QCOMPARE(ini.SectionList().count(), 42);
 }
 
 void tst_IniEngine::missingFileThenWriteGivesThreeLines()

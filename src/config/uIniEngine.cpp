@@ -90,28 +90,43 @@ bool sameStoredName(QByteArrayView a, bool aAscii, QByteArrayView b, bool bAscii
 }
 
 // A hash over the case-folded characters, equal for names that compare equal.
-quint64 foldedHash(QByteArrayView name, bool ascii)
+constexpr quint64 HashSeed = 14695981039346656037ull;
+
+inline void mixHash(quint64& hash, char32_t c)
 {
-    quint64 hash = 14695981039346656037ull;
-    const auto mix = [&hash](char32_t c) {
-        hash ^= c;
-        hash *= 1099511628211ull;
-    };
-    if (ascii) {
-        for (char c : name)
-            mix(char32_t(static_cast<unsigned char>(asciiLower(c))));
-        return hash;
-    }
-    const QString text = QString::fromUtf8(name);
-    const char16_t* p = reinterpret_cast<const char16_t*>(text.utf16());
-    for (qsizetype i = 0, n = text.size(); i < n; ++i) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+}
+
+quint64 foldedHash(QStringView name)
+{
+    quint64 hash = HashSeed;
+    const char16_t* p = name.utf16();
+    for (qsizetype i = 0, n = name.size(); i < n; ++i) {
         char32_t c = p[i];
+        if (c < 0x80) {
+            mixHash(hash, char32_t(asciiLower(char16_t(c))));
+            continue;
+        }
         if (QChar::isHighSurrogate(c) && i + 1 < n && QChar::isLowSurrogate(p[i + 1]))
             c = QChar::surrogateToUcs4(char16_t(c), p[++i]);
-        mix(QChar::toCaseFolded(c));
+        mixHash(hash, QChar::toCaseFolded(c));
     }
     return hash;
 }
+
+quint64 foldedHash(QByteArrayView name, bool ascii)
+{
+    if (!ascii)
+        return foldedHash(QString::fromUtf8(name));
+    quint64 hash = HashSeed;
+    for (char c : name)
+        mixHash(hash, char32_t(static_cast<unsigned char>(asciiLower(c))));
+    return hash;
+}
+
+// Lists this short are searched one by one.
+constexpr int IndexThreshold = 16;
 
 QByteArrayView nameOf(QByteArrayView line, bool& hasEquals)
 {
@@ -337,22 +352,46 @@ QString TSectionList::name(int index) const
     return QString::fromUtf8(m_entries[size_t(index)].name);
 }
 
-int TSectionList::indexOf(const QString& name)
+int TSectionList::find(const QString& name, int start)
 {
     const int n = count();
     if (n == 0)
         return -1;
+    if (start < 0 || start >= n)
+        start = 0;
     const Name wanted(name);
-    const int start = (LastFoundIndex >= 0 && LastFoundIndex < n) ? LastFoundIndex : 0;
-    for (int k = 0, i = start; k < n; ++k) {
-        if (sameName(wanted, m_entries[size_t(i)].name)) {
-            LastFoundIndex = i;
-            return i;
+    // A run of lookups in one section finds it at the first comparison.
+    if (sameName(wanted, m_entries[size_t(start)].name))
+        return start;
+    if (n >= IndexThreshold && m_nonAsciiNames == 0) {
+        if (!m_indexValid) {
+            m_index.clear();
+            m_index.reserve(size_t(n));
+            for (int i = 0; i < n; ++i)
+                m_index.emplace(foldedHash(m_entries[size_t(i)].name, true), i);
+            m_indexValid = true;
         }
-        if (++i == n)
+        const auto range = m_index.equal_range(foldedHash(name));
+        for (auto it = range.first; it != range.second; ++it)
+            if (sameName(wanted, m_entries[size_t(it->second)].name))
+                return it->second;
+        return -1;
+    }
+    for (int k = 1, i = start + 1; k < n; ++k, ++i) {
+        if (i == n)
             i = 0;
+        if (sameName(wanted, m_entries[size_t(i)].name))
+            return i;
     }
     return -1;
+}
+
+int TSectionList::indexOf(const QString& name)
+{
+    const int index = find(name, LastFoundIndex);
+    if (index >= 0)
+        LastFoundIndex = index;
+    return index;
 }
 
 void TSectionList::append(QByteArray name, TLineList lines)
@@ -361,19 +400,34 @@ void TSectionList::append(QByteArray name, TLineList lines)
     entry.asciiName = isAscii(name);
     entry.name = std::move(name);
     entry.lines = std::move(lines);
+    if (!entry.asciiName)
+        ++m_nonAsciiNames;
     m_entries.push_back(std::move(entry));
+    if (m_indexValid)
+        m_index.emplace(foldedHash(m_entries.back().name, true), count() - 1);
 }
 
 void TSectionList::removeAt(int index)
 {
+    if (!m_entries[size_t(index)].asciiName)
+        --m_nonAsciiNames;
     m_entries.erase(m_entries.begin() + index);
     LastFoundIndex = 0;
+    invalidateIndex();
 }
 
 void TSectionList::clear()
 {
     m_entries.clear();
     LastFoundIndex = 0;
+    m_nonAsciiNames = 0;
+    invalidateIndex();
+}
+
+void TSectionList::invalidateIndex()
+{
+    m_indexValid = false;
+    m_index.clear();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -683,6 +737,9 @@ bool TIniEngine::MergeDuplicateSections()
     }
     entries.erase(entries.begin() + qsizetype(kept), entries.end());
     d->sections.LastFoundIndex = 0;
+    d->sections.m_nonAsciiNames = int(std::count_if(entries.begin(), entries.end(),
+                                                    [](const TSectionList::Entry& e) { return !e.asciiName; }));
+    d->sections.invalidateIndex();
     return true;
 }
 
@@ -692,21 +749,14 @@ int TIniEngine::FindKey(const QString& section, const QString& key, bool create,
     TSectionList& sections = d->sections;
     const int n = sections.count();
     if (n > 0) {
-        const Name wanted(section);
         const int start = (d->lastSectionIndex >= 0 && d->lastSectionIndex < n) ? d->lastSectionIndex : 0;
-        int i = start;
-        for (int k = 0; k < n; ++k) {
-            if (sameName(wanted, sections.m_entries[size_t(i)].name)) {
-                lines = &sections.m_entries[size_t(i)].lines;
-                break;
-            }
-            if (++i == n)
-                i = 0;
-        }
-        // Without a match the search ends on the section just before its start.
-        d->lastSectionIndex = lines ? i : (start + n - 1) % n;
-        if (lines)
+        const int found = sections.find(section, start);
+        // Without a match the cyclic search ends on the section just before its start.
+        d->lastSectionIndex = found >= 0 ? found : (start + n - 1) % n;
+        if (found >= 0) {
+            lines = &sections.m_entries[size_t(found)].lines;
             return findName(*lines, Name(key));
+        }
     }
     if (create) {
         sections.append(section.toUtf8(), TLineList());

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <unordered_map>
 #include <vector>
 
 // INI engine: keeps one INI file in memory as an ordered list of sections, each an
@@ -95,8 +96,16 @@ private:
     void append(QByteArray name, TLineList lines);
     void removeAt(int index);
     void clear();
+    void invalidateIndex();
+    // The section whose name equals the given one, looked at first at start; -1 if none.
+    int find(const QString& name, int start);
 
     std::vector<Entry> m_entries;
+    // Names are unique (ignoring case), so a hash of the folded names finds the one
+    // section a cyclic search would find. Built on demand for long lists of ASCII names.
+    std::unordered_multimap<quint64, int> m_index;
+    bool m_indexValid = false;
+    int m_nonAsciiNames = 0;
 };
 
 class TIniEngine {
