@@ -19,7 +19,9 @@ bool fileExists(const std::string& path);
 bool directoryExists(const std::string& path);
 
 // Opens the path with the shell's default verb for it and returns without waiting for
-// the handler. True when the shell accepted the request.
+// the handler. True when the shell accepted the request. Some handlers are shell
+// extensions reached through COM: call it on a thread with COM initialised (Qt's GUI
+// thread is).
 bool shellOpen(const std::string& path);
 
 // The named value of the current user's Shell Folders key, read without creating the key,
