@@ -37,8 +37,8 @@ QByteArray bigContent()
         for (int k = 0; k < BigKeys; ++k) {
             // Some odd spacing and a blank line now and then, as hand-edited files have.
             const char* equals = (k % 17 == 3) ? " = " : "=";
-            std::snprintf(line, sizeof line, "key_%02d%s/home/user/projects/section%05d/file%02d.txt\r\n", k, equals,
-                          s, k);
+            std::snprintf(
+                line, sizeof line, "key_%02d%s/home/user/projects/section%05d/file%02d.txt\r\n", k, equals, s, k);
             out += line;
             if (k % 25 == 24)
                 out += "\r\n";
@@ -108,8 +108,7 @@ size_t countLineEnds(const QByteArray& bytes)
 }
 
 // Peak memory of a load, as the growth of the resident set over the file's size.
-template <typename Load>
-void measurePeak(benchmark::State& state, Load&& load)
+template <typename Load> void measurePeak(benchmark::State& state, Load&& load)
 {
     for (auto _ : state) {
         malloc_trim(0);
@@ -176,7 +175,7 @@ std::vector<Lookup> makeLookups(bool clustered)
             section = int(random() % BigSections);
         const int key = int(random() % (BigKeys + BigKeys / 2)); // a third of the keys are missing
         lookups.push_back({ QStringLiteral("section%1").arg(section, 5, 10, QLatin1Char('0')),
-                            QStringLiteral("KEY_%1").arg(key, 2, 10, QLatin1Char('0')) });
+            QStringLiteral("KEY_%1").arg(key, 2, 10, QLatin1Char('0')) });
     }
     return lookups;
 }
@@ -210,8 +209,8 @@ void BM_Update_Engine(benchmark::State& state)
     int round = 0;
     for (auto _ : state) {
         TIniEngine ini(g_updateFile);
-        ini.WriteString(QStringLiteral("Section10000"), QStringLiteral("key_07"),
-                        QStringLiteral("/changed/%1.txt").arg(++round));
+        ini.WriteString(
+            QStringLiteral("Section10000"), QStringLiteral("key_07"), QStringLiteral("/changed/%1.txt").arg(++round));
         ini.UpdateFile();
     }
     state.SetBytesProcessed(state.iterations() * g_bigSize);
@@ -294,8 +293,8 @@ int main(int argc, char** argv)
         writeFile(g_updateFile, big);
     }
     writeFile(g_smallFile,
-              "[pondrel]\r\nCurrentList=/home/user/lists/work.pntl\r\nOnAppStart=/home/user/scripts/start.pnts\r\n"
-              "OnAppStop=/home/user/scripts/stop.pnts\r\n\r\n");
+        "[pondrel]\r\nCurrentList=/home/user/lists/work.pntl\r\nOnAppStart=/home/user/scripts/start.pnts\r\n"
+        "OnAppStop=/home/user/scripts/stop.pnts\r\n\r\n");
 
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -90,13 +90,21 @@ void tst_Config::location_data()
     QTest::addColumn<QString>("home");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("XDG_CONFIG_HOME") << "/x/cfg" << "/h" << "/x/cfg/Wendle/Wendle.cfg";
-    QTest::newRow("XDG_CONFIG_HOME ending in a separator doubles it")
-        << "/x/cfg/" << "/h" << "/x/cfg//Wendle/Wendle.cfg";
-    QTest::newRow("HOME when XDG_CONFIG_HOME is unset") << "<unset>" << "/home/u" << "/home/u/.config/Wendle/Wendle.cfg";
-    QTest::newRow("HOME when XDG_CONFIG_HOME is empty") << "" << "/home/u" << "/home/u/.config/Wendle/Wendle.cfg";
-    QTest::newRow("HOME when XDG_CONFIG_HOME is relative")
-        << "rel/cfg" << "/home/u" << "/home/u/.config/Wendle/Wendle.cfg";
+    QTest::newRow("XDG_CONFIG_HOME") << "/x/cfg"
+                                     << "/h"
+                                     << "/x/cfg/Wendle/Wendle.cfg";
+    QTest::newRow("XDG_CONFIG_HOME ending in a separator doubles it") << "/x/cfg/"
+                                                                      << "/h"
+                                                                      << "/x/cfg//Wendle/Wendle.cfg";
+    QTest::newRow("HOME when XDG_CONFIG_HOME is unset") << "<unset>"
+                                                        << "/home/u"
+                                                        << "/home/u/.config/Wendle/Wendle.cfg";
+    QTest::newRow("HOME when XDG_CONFIG_HOME is empty") << ""
+                                                        << "/home/u"
+                                                        << "/home/u/.config/Wendle/Wendle.cfg";
+    QTest::newRow("HOME when XDG_CONFIG_HOME is relative") << "rel/cfg"
+                                                           << "/home/u"
+                                                           << "/home/u/.config/Wendle/Wendle.cfg";
 }
 
 void tst_Config::location()
@@ -174,8 +182,7 @@ void tst_Config::headerKeepsFirstSpelling()
     config::WriteSetting(file(), config::KeyCurrentList, QStringLiteral("/one.pntl"), first);
     config::WriteSetting(file(), config::KeyCurrentList, QStringLiteral("/two.pntl"), second);
     config::WriteSetting(file(), config::KeyOnAppStop, QStringLiteral("/stop.pnts"), second);
-    QCOMPARE(fileBytes(file()),
-             "[" + first.toUtf8() + "]\r\nCurrentList=/two.pntl\r\nOnAppStop=/stop.pnts\r\n\r\n");
+    QCOMPARE(fileBytes(file()), "[" + first.toUtf8() + "]\r\nCurrentList=/two.pntl\r\nOnAppStop=/stop.pnts\r\n\r\n");
 }
 
 void tst_Config::keysInOrderOfFirstWrite()
@@ -185,7 +192,7 @@ void tst_Config::keysInOrderOfFirstWrite()
     config::WriteSetting(file(), config::KeyOnAppStart, QStringLiteral("/start.pnts"));
     config::WriteSetting(file(), config::KeyCurrentList, QStringLiteral("/list.pntl"));
     QCOMPARE(fileBytes(file()),
-             QByteArray("[pondrel]\r\nOnAppStop=/stop.pnts\r\nCurrentList=/list.pntl\r\nOnAppStart=/start.pnts\r\n\r\n"));
+        QByteArray("[pondrel]\r\nOnAppStop=/stop.pnts\r\nCurrentList=/list.pntl\r\nOnAppStart=/start.pnts\r\n\r\n"));
 }
 
 void tst_Config::otherContentSurvivesWrites()

@@ -159,47 +159,84 @@ void tst_IniEngine::readString_data()
     QTest::addColumn<QString>("expected");
 
     const QString def = QStringLiteral("<default>");
-    QTest::newRow("section and key in other case")
-        << QByteArray("[Pondrel]\r\ncurrentlist=/a/b.pntl\r\n") << "pondrel" << "CurrentList" << "/a/b.pntl";
-    QTest::newRow("missing section") << QByteArray("[s]\r\nk=1\r\n") << "t" << "k" << def;
-    QTest::newRow("missing key") << QByteArray("[s]\r\nk=1\r\n") << "s" << "m" << def;
-    QTest::newRow("blank before equals is part of the name") << QByteArray("[s]\nk = v\n") << "s" << "k" << def;
-    QTest::newRow("key with its trailing blank finds the line")
-        << QByteArray("[s]\nk = v\n") << "s" << "K " << " v";
-    QTest::newRow("line ending at equals gives empty, not default") << QByteArray("[s]\nk=\n") << "s" << "k" << "";
-    QTest::newRow("further equals belong to the value") << QByteArray("[s]\nk=a=b\n") << "s" << "k" << "a=b";
-    QTest::newRow("first of two equal keys") << QByteArray("[s]\nk=1\nK=2\n") << "s" << "k" << "1";
-    QTest::newRow("line without equals is never a key") << QByteArray("[s]\nk\nk=2\n") << "s" << "k" << "2";
-    QTest::newRow("empty key finds a line starting with equals") << QByteArray("[s]\n=x\n") << "s" << "" << "x";
-    QTest::newRow("blank before bracket is no header")
-        << QByteArray("[s]\n [t]\nk=1\n") << "t" << "k" << def;
-    QTest::newRow("line with blank before bracket stays in previous section")
-        << QByteArray("[s]\n [t]\nk=1\n") << "s" << "k" << "1";
-    QTest::newRow("blank after bracket is no header") << QByteArray("[s]\n[t] \nk=1\n") << "s" << "k" << "1";
-    QTest::newRow("empty section name") << QByteArray("[]\nk=1\n") << "" << "k" << "1";
-    QTest::newRow("section name is not trimmed") << QByteArray("[ s ]\nk=1\n") << "s" << "k" << def;
-    QTest::newRow("lines before the first header are dropped")
-        << QByteArray("k=0\n[s]\nm=1\n") << "s" << "k" << def;
-    QTest::newRow("code 26 ends the text inside a line")
-        << QByteArray("[s]\nk=ab\x1A" "cd\nm=2\n") << "s" << "k" << "ab";
-    QTest::newRow("nothing after code 26 is read") << QByteArray("[s]\nk=ab\x1A" "cd\nm=2\n") << "s" << "m" << def;
-    QTest::newRow("CR-only line ends") << QByteArray("[s]\rk=1\rm=2\r") << "s" << "m" << "2";
-    QTest::newRow("mixed line ends, last line unterminated")
-        << QByteArray("[s]\r\nk=1\nm=2\rn=3") << "s" << "n" << "3";
-    QTest::newRow("CR CR LF is an empty line between") << QByteArray("[s]\rk=1\r\r\nm=2") << "s" << "m" << "2";
-    QTest::newRow("byte-order mark spoils the first header")
-        << QByteArray("\xEF\xBB\xBF[s]\r\nk=1\r\n") << "s" << "k" << def;
-    QTest::newRow("NUL bytes are kept") << QByteArray("[s]\nk=a\0b\n", 10) << "s" << "k" << QString::fromUtf8("a\0b", 3);
-    QTest::newRow("invalid UTF-8 reads as replacement character")
-        << QByteArray("[s]\nk=\xFF\n") << "s" << "k" << QString(QChar(0xFFFD));
+    QTest::newRow("section and key in other case") << QByteArray("[Pondrel]\r\ncurrentlist=/a/b.pntl\r\n") << "pondrel"
+                                                   << "CurrentList"
+                                                   << "/a/b.pntl";
+    QTest::newRow("missing section") << QByteArray("[s]\r\nk=1\r\n") << "t"
+                                     << "k" << def;
+    QTest::newRow("missing key") << QByteArray("[s]\r\nk=1\r\n") << "s"
+                                 << "m" << def;
+    QTest::newRow("blank before equals is part of the name") << QByteArray("[s]\nk = v\n") << "s"
+                                                             << "k" << def;
+    QTest::newRow("key with its trailing blank finds the line") << QByteArray("[s]\nk = v\n") << "s"
+                                                                << "K "
+                                                                << " v";
+    QTest::newRow("line ending at equals gives empty, not default") << QByteArray("[s]\nk=\n") << "s"
+                                                                    << "k"
+                                                                    << "";
+    QTest::newRow("further equals belong to the value") << QByteArray("[s]\nk=a=b\n") << "s"
+                                                        << "k"
+                                                        << "a=b";
+    QTest::newRow("first of two equal keys") << QByteArray("[s]\nk=1\nK=2\n") << "s"
+                                             << "k"
+                                             << "1";
+    QTest::newRow("line without equals is never a key") << QByteArray("[s]\nk\nk=2\n") << "s"
+                                                        << "k"
+                                                        << "2";
+    QTest::newRow("empty key finds a line starting with equals") << QByteArray("[s]\n=x\n") << "s"
+                                                                 << ""
+                                                                 << "x";
+    QTest::newRow("blank before bracket is no header") << QByteArray("[s]\n [t]\nk=1\n") << "t"
+                                                       << "k" << def;
+    QTest::newRow("line with blank before bracket stays in previous section") << QByteArray("[s]\n [t]\nk=1\n") << "s"
+                                                                              << "k"
+                                                                              << "1";
+    QTest::newRow("blank after bracket is no header") << QByteArray("[s]\n[t] \nk=1\n") << "s"
+                                                      << "k"
+                                                      << "1";
+    QTest::newRow("empty section name") << QByteArray("[]\nk=1\n") << ""
+                                        << "k"
+                                        << "1";
+    QTest::newRow("section name is not trimmed") << QByteArray("[ s ]\nk=1\n") << "s"
+                                                 << "k" << def;
+    QTest::newRow("lines before the first header are dropped") << QByteArray("k=0\n[s]\nm=1\n") << "s"
+                                                               << "k" << def;
+    QTest::newRow("code 26 ends the text inside a line") << QByteArray("[s]\nk=ab\x1A"
+                                                                       "cd\nm=2\n")
+                                                         << "s"
+                                                         << "k"
+                                                         << "ab";
+    QTest::newRow("nothing after code 26 is read") << QByteArray("[s]\nk=ab\x1A"
+                                                                 "cd\nm=2\n")
+                                                   << "s"
+                                                   << "m" << def;
+    QTest::newRow("CR-only line ends") << QByteArray("[s]\rk=1\rm=2\r") << "s"
+                                       << "m"
+                                       << "2";
+    QTest::newRow("mixed line ends, last line unterminated") << QByteArray("[s]\r\nk=1\nm=2\rn=3") << "s"
+                                                             << "n"
+                                                             << "3";
+    QTest::newRow("CR CR LF is an empty line between") << QByteArray("[s]\rk=1\r\r\nm=2") << "s"
+                                                       << "m"
+                                                       << "2";
+    QTest::newRow("byte-order mark spoils the first header") << QByteArray("\xEF\xBB\xBF[s]\r\nk=1\r\n") << "s"
+                                                             << "k" << def;
+    QTest::newRow("NUL bytes are kept") << QByteArray("[s]\nk=a\0b\n", 10) << "s"
+                                        << "k" << QString::fromUtf8("a\0b", 3);
+    QTest::newRow("invalid UTF-8 reads as replacement character") << QByteArray("[s]\nk=\xFF\n") << "s"
+                                                                  << "k" << QString(QChar(0xFFFD));
     QTest::newRow("non-ASCII section in other case")
-        << QByteArray("[\xC3\x84rger]\nk=1\n") << QString::fromUtf8("\xC3\xA4RGER") << "k" << "1";
+        << QByteArray("[\xC3\x84rger]\nk=1\n") << QString::fromUtf8("\xC3\xA4RGER") << "k"
+        << "1";
     QTest::newRow("non-ASCII key in other case")
         << QByteArray("[s]\n\xC3\x96l=1\n") << "s" << QString::fromUtf8("\xC3\xB6L") << "1";
-    QTest::newRow("Kelvin sign folds to k") << QByteArray("[s]\n\xE2\x84\xAA=1\n") << "s" << "k" << "1";
-    QTest::newRow("ASCII name is not a prefix match") << QByteArray("[s]\nkey=1\n") << "s" << "ke" << def;
-    QTest::newRow("later duplicate section is dropped")
-        << QByteArray("[a]\nx=1\n[A]\nx=2\ny=3\n") << "a" << "y" << def;
+    QTest::newRow("Kelvin sign folds to k") << QByteArray("[s]\n\xE2\x84\xAA=1\n") << "s"
+                                            << "k"
+                                            << "1";
+    QTest::newRow("ASCII name is not a prefix match") << QByteArray("[s]\nkey=1\n") << "s"
+                                                      << "ke" << def;
+    QTest::newRow("later duplicate section is dropped") << QByteArray("[a]\nx=1\n[A]\nx=2\ny=3\n") << "a"
+                                                        << "y" << def;
 }
 
 void tst_IniEngine::readString()
@@ -325,21 +362,19 @@ void tst_IniEngine::readingOptions_data()
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("options off keep everything")
-        << "" << QByteArray(";c\nk = v\ntext\nq=\"v\"\nt=v \t") << QStringList { ";c", "k = v", "text", "q=\"v\"", "t=v \t" };
+    QTest::newRow("options off keep everything") << "" << QByteArray(";c\nk = v\ntext\nq=\"v\"\nt=v \t")
+                                                 << QStringList { ";c", "k = v", "text", "q=\"v\"", "t=v \t" };
     QTest::newRow("drop comments") << "drop" << QByteArray(";c\n ;kept\nk=v") << QStringList { " ;kept", "k=v" };
     QTest::newRow("key lines only") << "keys" << QByteArray(";c\ntext\nk=v\n=x") << QStringList { "k=v", "=x" };
-    QTest::newRow("trim around equals")
-        << "trim" << QByteArray("k \t= \tv\n  = x\n= x\nk=\t\nnone ")
-        << QStringList { "k=v", "= x", "= x", "k=", "none " };
-    QTest::newRow("unquote values")
-        << "unquote" << QByteArray("a=\"v\"\nb='v'\nc=\"v\nd=\"\"\ne=\"v'\nf=\"\n=\"v\"\ng=\"a\"b\"")
-        << QStringList { "a=v", "b=v", "c=\"v", "d=", "e=\"v'", "f=\"", "=\"v\"", "g=a\"b" };
-    QTest::newRow("trim line ends")
-        << "ends" << QByteArray("k=v \t\n   \nx=\xC2\xA0\n[t] ")
-        << QStringList { "k=v", "", QString::fromUtf8("x=\xC2\xA0"), "[t]" };
-    QTest::newRow("trim then unquote")
-        << "trim unquote" << QByteArray("k = \"v\"") << QStringList { "k=v" };
+    QTest::newRow("trim around equals") << "trim" << QByteArray("k \t= \tv\n  = x\n= x\nk=\t\nnone ")
+                                        << QStringList { "k=v", "= x", "= x", "k=", "none " };
+    QTest::newRow("unquote values") << "unquote"
+                                    << QByteArray("a=\"v\"\nb='v'\nc=\"v\nd=\"\"\ne=\"v'\nf=\"\n=\"v\"\ng=\"a\"b\"")
+                                    << QStringList { "a=v", "b=v", "c=\"v", "d=", "e=\"v'", "f=\"", "=\"v\"",
+                                           "g=a\"b" };
+    QTest::newRow("trim line ends") << "ends" << QByteArray("k=v \t\n   \nx=\xC2\xA0\n[t] ")
+                                    << QStringList { "k=v", "", QString::fromUtf8("x=\xC2\xA0"), "[t]" };
+    QTest::newRow("trim then unquote") << "trim unquote" << QByteArray("k = \"v\"") << QStringList { "k=v" };
     QTest::newRow("quotes spoiled by trailing blank unless trimmed later")
         << "unquote ends" << QByteArray("k=\"v\" ") << QStringList { "k=\"v\"" };
     QTest::newRow("line emptied by trimming is kept, then dropped by key filter")
@@ -353,7 +388,7 @@ void tst_IniEngine::readingOptions()
     QFETCH(QStringList, expected);
 
     const QString file = fixture("[s]\n" + body + "\n[u]\nlast=1\n");
-    TIniEngine ini{ QString() };
+    TIniEngine ini { QString() };
     ini.DropCommentLines = options.contains(QLatin1String("drop"));
     ini.KeyLinesOnly = options.contains(QLatin1String("keys"));
     ini.TrimAroundEquals = options.contains(QLatin1String("trim"));
@@ -410,7 +445,7 @@ void tst_IniEngine::duplicateSectionHandlerDecides()
         QCOMPARE(calls, QStringList { "A:x=1/x=2" });
         QVERIFY(ini.HasChanged());
         QCOMPARE(ini.ReadString(QStringLiteral("a"), QStringLiteral("x"), QString()),
-                 keepEarlier ? QStringLiteral("1") : QStringLiteral("2"));
+            keepEarlier ? QStringLiteral("1") : QStringLiteral("2"));
         // The survivor keeps its place in the list.
         QCOMPARE(sectionNames(ini), keepEarlier ? (QStringList { "a", "b" }) : (QStringList { "b", "A" }));
     }
@@ -419,7 +454,7 @@ void tst_IniEngine::duplicateSectionHandlerDecides()
 void tst_IniEngine::duplicateSectionHandlerMayMergeLines()
 {
     const QString file = fixture("[s]\nx=1\n[t]\n[S]\ny=2\nx=3\n");
-    TIniEngine ini{ QString() };
+    TIniEngine ini { QString() };
     ini.OnDuplicateSection = [](const QString&, TLineList& earlier, TLineList& later) {
         for (int i = 0; i < later.count(); ++i) {
             const int at = earlier.indexOfName(later.name(i));
@@ -438,7 +473,7 @@ void tst_IniEngine::duplicateSectionHandlerMayMergeLines()
 void tst_IniEngine::threeDuplicatesDecidedPairByPair()
 {
     const QString file = fixture("[d]\nn=1\n[D]\nn=2\n[d]\nn=3\n");
-    TIniEngine ini{ QString() };
+    TIniEngine ini { QString() };
     QStringList calls;
     // Keep the later of the first pair, then the earlier: the second section survives.
     ini.OnDuplicateSection = [&](const QString&, TLineList& earlier, TLineList& later) {
@@ -684,7 +719,9 @@ void tst_IniEngine::roundTripKeepsUntouchedLinesByteForByte()
                               "[Foreign Tool]\r\n"
                               "Geometry=@ByteArray(\\x1\\0)\r\n"
                               "path=C:\\dir\\file.txt\r\n"
-                              "\xC3\xBC" "ber=gr\xC3\xBC\xC3\x9F" "e\r\n"
+                              "\xC3\xBC"
+                              "ber=gr\xC3\xBC\xC3\x9F"
+                              "e\r\n"
                               "no equals here\r\n"
                               "\r\n";
     const QString file = fixture(before);
@@ -754,7 +791,7 @@ void tst_IniEngine::smallBufferSizes()
     const QByteArray content = "[s]\r\nk=1\r\nlong line that spans several chunks=" + QByteArray(100, 'v') + "\r\n\r\n";
     const QString source = fixture(content, QStringLiteral("source.ini"));
     const QString target = path(QStringLiteral("target.ini"));
-    TIniEngine ini{ QString() };
+    TIniEngine ini { QString() };
     ini.BufferSize = bufferSize;
     ini.LoadFile(source);
     ini.SetFilePath(target);
@@ -786,7 +823,7 @@ void tst_IniEngine::setFilePathWritesPendingChanges()
 
 void tst_IniEngine::updateFileWithoutPathClearsFlag()
 {
-    TIniEngine ini{ QString() };
+    TIniEngine ini { QString() };
     ini.WriteString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"));
     QVERIFY(ini.HasChanged());
     ini.UpdateFile();
@@ -832,7 +869,7 @@ void tst_IniEngine::uncreatableFileGivesCreateError()
         QFAIL("UpdateFile should have failed");
     } catch (const EFileError& error) {
         QVERIFY2(error.message().startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(file)),
-                 qPrintable(error.message()));
+            qPrintable(error.message()));
     }
     QVERIFY(ini.HasChanged());
     QCOMPARE(fileBytes(parent), QByteArray("not a folder"));

@@ -84,8 +84,8 @@ bool sameStoredName(QByteArrayView a, bool aAscii, QByteArrayView b, bool bAscii
                 return false;
         return true;
     }
-    return QtPrivate::compareStrings(QUtf8StringView(a.data(), a.size()), QUtf8StringView(b.data(), b.size()),
-                                     Qt::CaseInsensitive)
+    return QtPrivate::compareStrings(
+               QUtf8StringView(a.data(), a.size()), QUtf8StringView(b.data(), b.size()), Qt::CaseInsensitive)
         == 0;
 }
 
@@ -711,8 +711,8 @@ bool TIniEngine::MergeDuplicateSections()
                 }
                 bool keepEarlier = true;
                 if (OnDuplicateSection)
-                    keepEarlier = OnDuplicateSection(QString::fromUtf8(entry.name), entries[*survivor].lines,
-                                                     entries[current].lines);
+                    keepEarlier = OnDuplicateSection(
+                        QString::fromUtf8(entry.name), entries[*survivor].lines, entries[current].lines);
                 if (keepEarlier) {
                     dropped[current] = true;
                 } else {
@@ -737,8 +737,8 @@ bool TIniEngine::MergeDuplicateSections()
     }
     entries.erase(entries.begin() + qsizetype(kept), entries.end());
     d->sections.LastFoundIndex = 0;
-    d->sections.m_nonAsciiNames = int(std::count_if(entries.begin(), entries.end(),
-                                                    [](const TSectionList::Entry& e) { return !e.asciiName; }));
+    d->sections.m_nonAsciiNames
+        = int(std::count_if(entries.begin(), entries.end(), [](const TSectionList::Entry& e) { return !e.asciiName; }));
     d->sections.invalidateIndex();
     return true;
 }

@@ -112,8 +112,8 @@ class TIniEngine {
 public:
     // Decides which of two sections with equal names survives a load: true keeps the
     // earlier, false the later. It receives both line lists and may change them.
-    using DuplicateSectionHandler =
-        std::function<bool(const QString& sectionName, TLineList& earlier, TLineList& later)>;
+    using DuplicateSectionHandler
+        = std::function<bool(const QString& sectionName, TLineList& earlier, TLineList& later)>;
 
     explicit TIniEngine(const QString& filePath);
     virtual ~TIniEngine();
