@@ -245,6 +245,7 @@ void tst_TaskScript::missingScriptOrFolderDoesNothing()
     RunTaskScript(m_root + QStringLiteral("/sub"));
     RunTaskScript(m_root + QStringLiteral("/sub/"));
     RunTaskScript(m_root + QStringLiteral("/broken-link"));
+    RunTaskScript(m_root + QStringLiteral("/a.txt/run.pnts"));
     QCOMPARE(m_opened, QStringList {});
 }
 
