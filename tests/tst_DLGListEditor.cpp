@@ -151,9 +151,13 @@ void choose(TModalDriver& driver, const QString& path, QStringList* titles = nul
                 [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
         }
         // Typed as a user would: the file name box has the focus, so selectFile() would not
-        // replace what it shows (the file chosen at the dialog's previous use).
+        // replace what it shows (the file chosen at the dialog's previous use). A file still
+        // selected in the view from that use would win over the typed name, as a click in
+        // the view would: clear it first, as the user's typing does when the box has focus.
         auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        QVERIFY(nameBox);
+        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        QVERIFY(nameBox && view);
+        view->selectionModel()->clearSelection();
         nameBox->setText(path);
         QTest::keyClick(nameBox, Qt::Key_Return);
     });
