@@ -108,8 +108,8 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
     view.setItemDelegate(new TGridLineDelegate(&view));
     view.header()->setSectionsClickable(false);
     view.header()->setSectionsMovable(false);
+    // Filename, the last column, stretches to the view's width.
     view.header()->resizeSection(NameColumn, 150);
-    view.header()->resizeSection(FilenameColumn, 527);
 
     m_ui->ButtonPanel1->setContentsMargins(6, 6, 6, 6);
     connect(m_ui->ButtonPanel1, &QDialogButtonBox::accepted, this, &QDialog::accept);
