@@ -160,6 +160,8 @@ void tst_Settings::rows()
     QCOMPARE(text->width(), 145);
     QVERIFY(text->alignment() & Qt::AlignRight);
     QVERIFY(text->font().bold());
+    QVERIFY2(QFontMetrics(text->font()).horizontalAdvance(caption) <= text->contentsRect().width(),
+        "the whole caption fits the label");
     QCOMPARE(text->frameShape(), QFrame::Box);
     QVERIFY(text->autoFillBackground());
     QCOMPARE(text->palette().color(QPalette::Window), QColor(0xc0, 0xc0, 0xc0));

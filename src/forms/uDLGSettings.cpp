@@ -16,7 +16,22 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
     setFixedSize(439, 119);
     m_ui->ButtonPanel1->setContentsMargins(6, 6, 6, 6);
 
-    for (QLabel* label : { m_ui->StaticText1, m_ui->StaticText2, m_ui->StaticText3 }) {
+    // The labels keep their fixed width; where the desktop's bold font is too wide for it,
+    // one smaller size for all three shows the whole captions instead of cutting them off.
+    const QList<QLabel*> labels { m_ui->StaticText1, m_ui->StaticText2, m_ui->StaticText3 };
+    QFont font = m_ui->StaticText1->font();
+    const int room = m_ui->StaticText1->maximumWidth() - 2 * m_ui->StaticText1->frameWidth() - 2;
+    const auto fits = [&] {
+        for (const QLabel* label : labels) {
+            if (QFontMetrics(font).horizontalAdvance(label->text()) > room)
+                return false;
+        }
+        return true;
+    };
+    while (!fits() && font.pointSizeF() > 6)
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+    for (QLabel* label : labels) {
+        label->setFont(font);
         QPalette palette = label->palette();
         palette.setColor(QPalette::Window, QColor(0xc0, 0xc0, 0xc0));
         palette.setColor(QPalette::WindowText, Qt::black);
