@@ -7,6 +7,7 @@
 #include "config/uIniEngine.h"
 #include "forms/uDLGListEditor.h"
 #include "forms/uDLGSettings.h"
+#include "forms/uFileNameEdit.h"
 #include "forms/uErrorReport.h"
 #include "forms/uIcons.h"
 #include "forms/uModalResult.h"

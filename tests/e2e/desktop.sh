@@ -61,9 +61,8 @@ exec {fd}<> <(:)
 Xvfb -displayfd "$fd" -nolisten tcp -screen 0 1280x800x24 >"$root/xvfb.log" 2>&1 &
 pids+=($!)
 display=""
-for _ in $(seq 100); do
-    read -r -t 0.1 -u "$fd" display && break
-done
+# Under load the server may take a while; give it up to 30 s.
+read -r -t 30 -u "$fd" display || true
 [ -n "$display" ] || { echo "Xvfb did not start" >&2; cat "$root/xvfb.log" >&2; exit 1; }
 export DISPLAY=":$display"
 

@@ -32,12 +32,11 @@ wait_log_lines() {
     fail "expected $1 opened paths"
 }
 
-# The window of the embedded icon: the deepest window below trayer's "panel".
+# The window of the embedded icon: pondrel's window below trayer's "panel".
 tray_icon_window() {
     xwininfo -root -tree | awk '
         /"panel"/ && !inpanel { inpanel = 1; match($0, /^ */); depth = RLENGTH; next }
-        inpanel { match($0, /^ */); if (RLENGTH <= depth) exit; if ($1 ~ /^0x/) last = $1 }
-        END { if (last) print last }'
+        inpanel { match($0, /^ */); if (RLENGTH <= depth) exit; if ($2 == "\"pondrel\":") { print $1; exit } }'
 }
 
 "$bin" >"$root/pondrel.out" 2>&1 &
@@ -46,8 +45,7 @@ app=$!
 target=""
 for _ in $(seq 100); do
     if [ "$mode" = tray ]; then
-        icon=$(tray_icon_window)
-        [ -n "$icon" ] && [ "$icon" != "$(xdotool search --name '^panel$' | head -1)" ] && target=$icon
+        target=$(tray_icon_window)
     else
         target=$(xdotool search --onlyvisible --name '^pondrelLaunch$' 2>/dev/null | head -1 || true)
     fi
@@ -82,7 +80,14 @@ wait "$app" && rc=0 || rc=$?
 [ "$rc" = 0 ] || fail "exit code $rc"
 wait_log_lines 5
 
-expected=$(printf '%s\n' "$files/start.txt" "$files/mail 1.txt" "$files/a folder" "$files/mail2.txt" "$files/stop.txt")
-[ "$(cat "$log")" = "$expected" ] || { echo "expected:"; echo "$expected"; fail "handler log differs"; }
+# The start script's path first and once, the exit script's last. Each path of the task is
+# handed to its own detached xdg-open, so the handlers of one task may finish in any order;
+# the order pondrel hands them over is proven by the unit tests of the runner.
+[ "$(sed -n 1p "$log")" = "$files/start.txt" ] || fail "the start script did not run first"
+[ "$(sed -n 5p "$log")" = "$files/stop.txt" ] || fail "the exit script did not run last"
+[ "$(wc -l < "$log")" = 5 ] || fail "unexpected paths opened"
+expected=$(printf '%s\n' "$files/mail 1.txt" "$files/a folder" "$files/mail2.txt" | sort)
+[ "$(sed -n 2,4p "$log" | sort)" = "$expected" ] || fail "the task's paths differ"
+[ "$(grep -c start.txt "$log")" = 1 ] || fail "the start script ran more than once"
 cmp -s "$config" "$root/config.before" || fail "the configuration file changed"
 echo "PASS: $mode"
