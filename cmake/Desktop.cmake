@@ -59,6 +59,7 @@ plain-text task script (.pnts) whose lines name files and folders, and choosing 
 opens every one of them with the desktop's default application. Task lists (.pntl) name
 the tasks. pondrel has editors for both file types and is their file handler.")
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_STRIP_FILES ON)
     # The action images come from the icon theme; files and folders open through xdg-open.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "adwaita-icon-theme, xdg-utils")
     include(CPack)

@@ -21,7 +21,7 @@ xdg-open "$list" >"$root/xdg-open.log" 2>&1 &
 opener=$!
 
 window=$(timeout 30 xdotool search --sync --name '^pondrel Task List Editor$' | head -n 1) \
-    || { cat "$root/xdg-open.log" >&2; fail "the task list editor did not appear"; }
+    || { cat "$root/xdg-open.log" "$PONDREL_OPENED_LOG" >&2; fail "the task list editor did not appear"; }
 pid=$(xdotool getwindowpid "$window") || fail "no process for the editor window"
 exe=$(readlink -f "/proc/$pid/exe")
 [ "$exe" = "$(readlink -f "$prefix/bin/pondrel")" ] || fail "the editor belongs to $exe, not the installed pondrel"
