@@ -66,8 +66,8 @@ QString taskListFile(int tasks)
     if (!QFile::exists(path)) {
         QByteArray bytes;
         for (int i = 0; i < tasks; ++i)
-            bytes += "Task " + QByteArray::number(i) + "|/home/user/tasks/task" + QByteArray::number(i)
-                + ".pnts||||\r\n";
+            bytes
+                += "Task " + QByteArray::number(i) + "|/home/user/tasks/task" + QByteArray::number(i) + ".pnts||||\r\n";
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write(bytes);

@@ -94,8 +94,8 @@ private:
         if (++m_misses < 200)
             return;
         m_misses = 0;
-        m_unexpected.append(QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ')
-            + modal->windowTitle());
+        m_unexpected.append(
+            QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle());
         modal->close();
     }
 
@@ -107,8 +107,7 @@ private:
     bool m_stopped = false;
 };
 
-template <typename T>
-TModalDriver::Matcher isA()
+template <typename T> TModalDriver::Matcher isA()
 {
     return [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; };
 }
@@ -296,18 +295,36 @@ private slots:
         QTest::addColumn<QString>("category");
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QKeySequence>("shortcut");
-        QTest::newRow("New") << "actFileNew" << "File" << "&New" << QKeySequence(Qt::CTRL | Qt::Key_N);
-        QTest::newRow("Open") << "actFileOpen" << "File" << "&Open" << QKeySequence(Qt::CTRL | Qt::Key_O);
-        QTest::newRow("Save") << "actFileSave" << "File" << "&Save" << QKeySequence(Qt::CTRL | Qt::Key_S);
-        QTest::newRow("Save As") << "actFileSaveAs" << "File" << "Save &As..." << QKeySequence(Qt::Key_F12);
-        QTest::newRow("Exit") << "actFileExit" << "File" << "&Exit" << QKeySequence(Qt::CTRL | Qt::Key_F4);
-        QTest::newRow("Add") << "actTaskAdd" << "Task" << "A&dd" << QKeySequence(Qt::CTRL | Qt::Key_A);
-        QTest::newRow("Edit") << "actTaskEdit" << "Task" << "Ed&it" << QKeySequence(Qt::CTRL | Qt::Key_E);
-        QTest::newRow("Delete") << "actTaskDelete" << "Task" << "De&lete"
-                                << QKeySequence(Qt::CTRL | Qt::Key_Delete);
-        QTest::newRow("Execute") << "actTaskExecute" << "Task" << "E&xecute" << QKeySequence(Qt::Key_F9);
-        QTest::newRow("Select") << "actTaskSelect" << "Task" << "Select"
-                                << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A);
+        QTest::newRow("New") << "actFileNew"
+                             << "File"
+                             << "&New" << QKeySequence(Qt::CTRL | Qt::Key_N);
+        QTest::newRow("Open") << "actFileOpen"
+                              << "File"
+                              << "&Open" << QKeySequence(Qt::CTRL | Qt::Key_O);
+        QTest::newRow("Save") << "actFileSave"
+                              << "File"
+                              << "&Save" << QKeySequence(Qt::CTRL | Qt::Key_S);
+        QTest::newRow("Save As") << "actFileSaveAs"
+                                 << "File"
+                                 << "Save &As..." << QKeySequence(Qt::Key_F12);
+        QTest::newRow("Exit") << "actFileExit"
+                              << "File"
+                              << "&Exit" << QKeySequence(Qt::CTRL | Qt::Key_F4);
+        QTest::newRow("Add") << "actTaskAdd"
+                             << "Task"
+                             << "A&dd" << QKeySequence(Qt::CTRL | Qt::Key_A);
+        QTest::newRow("Edit") << "actTaskEdit"
+                              << "Task"
+                              << "Ed&it" << QKeySequence(Qt::CTRL | Qt::Key_E);
+        QTest::newRow("Delete") << "actTaskDelete"
+                                << "Task"
+                                << "De&lete" << QKeySequence(Qt::CTRL | Qt::Key_Delete);
+        QTest::newRow("Execute") << "actTaskExecute"
+                                 << "Task"
+                                 << "E&xecute" << QKeySequence(Qt::Key_F9);
+        QTest::newRow("Select") << "actTaskSelect"
+                                << "Task"
+                                << "Select" << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A);
     }
 
     // The window carries every action, so each shortcut works without a tool bar button.
@@ -339,7 +356,7 @@ private slots:
         // Buttons and dividers left to right; "_" is a gap, "|" a divider line.
         QStringList bar;
         for (QAction* action : editor.findChild<QToolBar*>(QStringLiteral("tbEditor"))->actions())
-            bar.append(action->isSeparator() ? QStringLiteral("|")
+            bar.append(action->isSeparator()         ? QStringLiteral("|")
                     : action->objectName().isEmpty() ? QStringLiteral("_")
                                                      : action->objectName());
         QCOMPARE(bar.join(u' '),
@@ -611,12 +628,12 @@ private slots:
         QTest::addColumn<QList<int>>("selected");
         QTest::addColumn<int>("answer");
         QTest::addColumn<QStringList>("remaining");
-        const QStringList all{ "A", "B", "C", "D" };
+        const QStringList all { "A", "B", "C", "D" };
         QTest::newRow("none selected, Yes") << QList<int>() << 6 << all;
-        QTest::newRow("several selected, Yes") << QList<int>{ 0, 2, 3 } << 6 << QStringList{ "B" };
-        QTest::newRow("all selected, Yes") << QList<int>{ 0, 1, 2, 3 } << 6 << QStringList();
-        QTest::newRow("several selected, question closed") << QList<int>{ 1, 2 } << 2 << QStringList{ "A", "D" };
-        QTest::newRow("several selected, No") << QList<int>{ 1, 2 } << 7 << all;
+        QTest::newRow("several selected, Yes") << QList<int> { 0, 2, 3 } << 6 << QStringList { "B" };
+        QTest::newRow("all selected, Yes") << QList<int> { 0, 1, 2, 3 } << 6 << QStringList();
+        QTest::newRow("several selected, question closed") << QList<int> { 1, 2 } << 2 << QStringList { "A", "D" };
+        QTest::newRow("several selected, No") << QList<int> { 1, 2 } << 7 << all;
     }
 
     // Only No stops; otherwise every selected row goes and the list counts as changed.
@@ -664,8 +681,8 @@ private slots:
         QTest::addColumn<QString>("row"); // empty: no row
         QTest::newRow("closed without saving") << "unsaved.pnts" << QByteArray() << false << QString();
         QTest::newRow("saved") << "daily.pnts" << QByteArray() << true << "daily";
-        QTest::newRow("saved, two extensions keep the first") << "daily.backup.pnts" << QByteArray() << true
-                                                              << "daily.backup";
+        QTest::newRow("saved, two extensions keep the first")
+            << "daily.backup.pnts" << QByteArray() << true << "daily.backup";
         QTest::newRow("existing file, not saved") << "old.pnts" << QByteArray("/tmp\r\n") << false << "old";
     }
 
@@ -733,12 +750,18 @@ private slots:
     {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("row");
-        QTest::newRow("one extension") << "daily.pnts" << "daily";
-        QTest::newRow("two extensions: only the last goes") << "daily.backup.pnts" << "daily.backup";
-        QTest::newRow("only dot is the first: whole") << ".pnts" << ".pnts";
-        QTest::newRow("leading dot and an extension") << ".hidden.pnts" << ".hidden";
-        QTest::newRow("no extension") << "README" << "README";
-        QTest::newRow("blanks kept") << " spaced name .pnts" << " spaced name ";
+        QTest::newRow("one extension") << "daily.pnts"
+                                       << "daily";
+        QTest::newRow("two extensions: only the last goes") << "daily.backup.pnts"
+                                                            << "daily.backup";
+        QTest::newRow("only dot is the first: whole") << ".pnts"
+                                                      << ".pnts";
+        QTest::newRow("leading dot and an extension") << ".hidden.pnts"
+                                                      << ".hidden";
+        QTest::newRow("no extension") << "README"
+                                      << "README";
+        QTest::newRow("blanks kept") << " spaced name .pnts"
+                                     << " spaced name ";
     }
 
     // Select appends the chosen existing script as a row named after its file.
@@ -791,7 +814,8 @@ private slots:
         QFile::remove(script);
         if (scriptExists)
             writeFile(script, "/tmp\r\n/home\r\n");
-        const QString list = listFile(QStringLiteral("edit.pntl"), { "Other|other.pnts||||", "Edit|" + script + "||||" });
+        const QString list
+            = listFile(QStringLiteral("edit.pntl"), { "Other|other.pnts||||", "Edit|" + script + "||||" });
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
         selectRows(editor, { 1 });
@@ -831,7 +855,8 @@ private slots:
         writeFile(second, "two");
         const QString script = path(QStringLiteral("execute.pnts"));
         writeFile(script, (first + "\r\n" + second + "\r\n").toUtf8());
-        const QString list = listFile(QStringLiteral("execute.pntl"), { "Other|other.pnts||||", "Run|" + script + "||||" });
+        const QString list
+            = listFile(QStringLiteral("execute.pntl"), { "Other|other.pnts||||", "Run|" + script + "||||" });
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
         selectRows(editor, { 1 });
@@ -854,9 +879,8 @@ private slots:
         QTest::addColumn<QStringList>("selects"); // scripts appended with Select
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("no rows: empty file") << "empty" << QStringList() << QByteArray();
-        QTest::newRow("rows: name|path||||, CR LF")
-            << "rows" << QStringList{ "one.pnts", "two.x.pnts" }
-            << QByteArray("one|@/one.pnts||||\r\ntwo.x|@/two.x.pnts||||\r\n");
+        QTest::newRow("rows: name|path||||, CR LF") << "rows" << QStringList { "one.pnts", "two.x.pnts" }
+                                                    << QByteArray("one|@/one.pnts||||\r\ntwo.x|@/two.x.pnts||||\r\n");
     }
 
     // Save As writes the writer's form to the chosen file (".pntl" added to a bare name)
@@ -891,7 +915,8 @@ private slots:
     void loadSaveNormalises()
     {
         const QString list = path(QStringLiteral("mixed.pntl"));
-        writeFile(list, "\xEF\xBB\xBFName A|a.pnts\nnot a task\r|only|path\rA|B|extra|fields\r\n\r\nD||E\n||\n x | y \nZ|");
+        writeFile(
+            list, "\xEF\xBB\xBFName A|a.pnts\nnot a task\r|only|path\rA|B|extra|fields\r\n\r\nD||E\n||\n x | y \nZ|");
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
         trigger(editor, "actFileSave");

@@ -66,4 +66,3 @@ private:
     std::unique_ptr<Ui::TfrmDLGListEditor> m_ui;
     QIcon m_rowIcon; // ilListNTabs_22px, image 0
 };
-
