@@ -92,9 +92,8 @@ void tst_Ask::answers_data()
     QTest::addColumn<Answer>("answer");
     QTest::addColumn<int>("expected");
 
-    QTest::newRow("Enter at once, text box focused") << Answer([](TfrmAsk* f) {
-        QTest::keyClick(textBox(f), Qt::Key_Return);
-    }) << mrYes;
+    QTest::newRow("Enter at once, text box focused")
+        << Answer([](TfrmAsk* f) { QTest::keyClick(textBox(f), Qt::Key_Return); }) << mrYes;
     QTest::newRow("keypad Enter") << Answer([](TfrmAsk* f) {
         QTest::keyClick(textBox(f), Qt::Key_Enter, Qt::KeypadModifier);
     }) << mrYes;
@@ -179,7 +178,9 @@ void tst_Ask::showsQuestionExactly()
 {
     QFETCH(QString, question);
     Seen seen;
-    QCOMPARE(Ask(question, [](TfrmAsk* f) { QTest::keyClick(textBox(f), Qt::Key_Escape); }, &seen), mrNo);
+    QCOMPARE(Ask(
+                 question, [](TfrmAsk* f) { QTest::keyClick(textBox(f), Qt::Key_Escape); }, &seen),
+        mrNo);
     QCOMPARE(seen.text, question);
     QVERIFY(seen.readOnly);
 }
@@ -187,20 +188,23 @@ void tst_Ask::showsQuestionExactly()
 void tst_Ask::longQuestionWrapsAndScrolls()
 {
     Seen shortOne;
-    Ask(QStringLiteral("Editor has changed, save first?"), [](TfrmAsk* f) { f->reject(); }, &shortOne);
+    Ask(
+        QStringLiteral("Editor has changed, save first?"), [](TfrmAsk* f) { f->reject(); }, &shortOne);
     QCOMPARE(shortOne.wrappedLines, 1);
     QVERIFY(!shortOne.scrollBarShown);
     QVERIFY2(shortOne.firstLineLeft > 50, "a short question is centred");
 
     // Wraps, but still fits the box.
     Seen twoLines;
-    Ask(QStringLiteral("This action will delete the entries, there is no undo...are you sure? ").repeated(2),
+    Ask(
+        QStringLiteral("This action will delete the entries, there is no undo...are you sure? ").repeated(2),
         [](TfrmAsk* f) { f->reject(); }, &twoLines);
     QVERIFY(twoLines.wrappedLines >= 2);
     QVERIFY(!twoLines.scrollBarShown);
 
     Seen longOne;
-    Ask(QStringLiteral("word ").repeated(400), [](TfrmAsk* f) { f->reject(); }, &longOne);
+    Ask(
+        QStringLiteral("word ").repeated(400), [](TfrmAsk* f) { f->reject(); }, &longOne);
     QVERIFY(longOne.wrappedLines > 5);
     QVERIFY(longOne.scrollBarShown);
 }
@@ -221,7 +225,8 @@ void tst_Ask::everyQuestionGetsFreshWindow()
     Seen second;
     int scroll = -1;
     bool selection = true;
-    QCOMPARE(Ask(QStringLiteral("line\n").repeated(50),
+    QCOMPARE(Ask(
+                 QStringLiteral("line\n").repeated(50),
                  [&](TfrmAsk* f) {
                      auto* memo = static_cast<QTextEdit*>(textBox(f));
                      scroll = memo->verticalScrollBar()->value();

@@ -43,10 +43,10 @@ void tst_Icons::bundledPictureWithoutTheme_data()
 {
     QTest::addColumn<QString>("name");
     // The pictures the tray menu and the two editors ask for.
-    for (const char* name : { "document-new", "document-open", "document-save", "document-save-as",
-             "application-exit", "edit-cut", "edit-copy", "edit-paste", "edit-delete", "list-add", "list-remove",
-             "document-edit", "document-properties", "system-run", "preferences-system", "folder",
-             "text-x-generic", "insert-text", "media-playback-start", "accessories-text-editor", "window-close" })
+    for (const char* name : { "document-new", "document-open", "document-save", "document-save-as", "application-exit",
+             "edit-cut", "edit-copy", "edit-paste", "edit-delete", "list-add", "list-remove", "document-edit",
+             "document-properties", "system-run", "preferences-system", "folder", "text-x-generic", "insert-text",
+             "media-playback-start", "accessories-text-editor", "window-close" })
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

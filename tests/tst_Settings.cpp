@@ -126,12 +126,24 @@ void tst_Settings::rows_data()
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("defaultExt");
-    QTest::newRow("current task list") << "Panel1" << "StaticText1" << "Current Task List : " << "feCurrentList"
-                                       << "pondrel Task List|*.pntl" << ".pntl";
-    QTest::newRow("start script") << "Panel2" << "StaticText2" << "Application Start Script : " << "feStartList"
-                                  << "pondrel Task Script|*.pnts" << ".pnts";
-    QTest::newRow("exit script") << "Panel3" << "StaticText3" << "Application Exit Script : " << "feExitList"
-                                 << "pondrel Task Script|*.pnts" << ".pnts";
+    QTest::newRow("current task list") << "Panel1"
+                                       << "StaticText1"
+                                       << "Current Task List : "
+                                       << "feCurrentList"
+                                       << "pondrel Task List|*.pntl"
+                                       << ".pntl";
+    QTest::newRow("start script") << "Panel2"
+                                  << "StaticText2"
+                                  << "Application Start Script : "
+                                  << "feStartList"
+                                  << "pondrel Task Script|*.pnts"
+                                  << ".pnts";
+    QTest::newRow("exit script") << "Panel3"
+                                 << "StaticText3"
+                                 << "Application Exit Script : "
+                                 << "feExitList"
+                                 << "pondrel Task Script|*.pnts"
+                                 << ".pnts";
 }
 
 void tst_Settings::rows()
@@ -187,15 +199,25 @@ void tst_Settings::browseChoosesFullPath_data()
     QTest::addColumn<QString>("nameFilter");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("chosen");
-    QTest::newRow("task list, typed in full") << "feCurrentList" << "pondrel Task List (*.pntl)" << "work.pntl"
+    QTest::newRow("task list, typed in full") << "feCurrentList"
+                                              << "pondrel Task List (*.pntl)"
+                                              << "work.pntl"
                                               << "work.pntl";
-    QTest::newRow("task list, default extension added")
-        << "feCurrentList" << "pondrel Task List (*.pntl)" << "work" << "work.pntl";
-    QTest::newRow("start script") << "feStartList" << "pondrel Task Script (*.pnts)" << "morning"
+    QTest::newRow("task list, default extension added") << "feCurrentList"
+                                                        << "pondrel Task List (*.pntl)"
+                                                        << "work"
+                                                        << "work.pntl";
+    QTest::newRow("start script") << "feStartList"
+                                  << "pondrel Task Script (*.pnts)"
+                                  << "morning"
                                   << "morning.pnts";
-    QTest::newRow("exit script") << "feExitList" << "pondrel Task Script (*.pnts)" << "evening.pnts"
+    QTest::newRow("exit script") << "feExitList"
+                                 << "pondrel Task Script (*.pnts)"
+                                 << "evening.pnts"
                                  << "evening.pnts";
-    QTest::newRow("name with blanks") << "feExitList" << "pondrel Task Script (*.pnts)" << "late night"
+    QTest::newRow("name with blanks") << "feExitList"
+                                      << "pondrel Task Script (*.pnts)"
+                                      << "late night"
                                       << "late night.pnts";
 }
 

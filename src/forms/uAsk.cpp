@@ -20,8 +20,9 @@ QString standardCaption(QDialogButtonBox::StandardButton which)
 } // namespace
 
 TfrmAsk::TfrmAsk(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-              | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
     , m_ui(std::make_unique<Ui::TfrmAsk>())
 {
     m_ui->setupUi(this);

@@ -8,8 +8,9 @@
 #include <QPushButton>
 
 TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-              | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+            | Qt::MSWindowsFixedSizeDialogHint)
     , m_ui(std::make_unique<Ui::TfrmDLGSettings>())
 {
     m_ui->setupUi(this);
