@@ -66,18 +66,13 @@ TfrmMain::~TfrmMain()
 
 void TfrmMain::buildMenu()
 {
-    m_ui->actApplicationEditor->setIcon(ThemedIcon(QStringLiteral("accessories-text-editor")));
-    m_ui->actApplicationExit->setIcon(ThemedIcon(QStringLiteral("application-exit")));
-    m_ui->actApplicationSettings->setIcon(ThemedIcon(QStringLiteral("preferences-system")));
-    m_launchEntryIcon = ThemedIcon(QStringLiteral("media-playback-start"));
-
     connect(m_ui->actApplicationEditor, &QAction::triggered, this, &TfrmMain::actApplicationEditorExecute);
     connect(m_ui->actApplicationSettings, &QAction::triggered, this, &TfrmMain::actApplicationSettingsExecute);
     connect(m_ui->actApplicationExit, &QAction::triggered, this, &TfrmMain::actApplicationExitExecute);
 
     m_popMain = new QMenu(this);
     m_popMain->setObjectName(QStringLiteral("popMain"));
-    m_mnuLaunch = m_popMain->addMenu(ThemedIcon(QStringLiteral("system-run")), QStringLiteral("Launch"));
+    m_mnuLaunch = m_popMain->addMenu(QStringLiteral("Launch"));
     m_mnuLaunch->setObjectName(QStringLiteral("mnuLaunch"));
     m_mnuLaunch->menuAction()->setObjectName(QStringLiteral("mnuLaunchEntry"));
     m_mnuLaunch->menuAction()->setEnabled(false);
@@ -91,6 +86,19 @@ void TfrmMain::buildMenu()
     m_popMain->addSeparator()->setObjectName(QStringLiteral("Separator2"));
     m_popMain->addAction(m_ui->actApplicationExit);
     connect(m_popMain, &QMenu::aboutToShow, this, &TfrmMain::popMainPopup);
+}
+
+// Looking pictures up in the icon theme can take long on a desktop without a theme cache,
+// so it waits until the menu is first opened rather than delaying the icon in the tray.
+void TfrmMain::loadMenuIcons()
+{
+    if (!m_launchEntryIcon.isNull())
+        return;
+    m_ui->actApplicationEditor->setIcon(ThemedIcon(QStringLiteral("accessories-text-editor")));
+    m_ui->actApplicationExit->setIcon(ThemedIcon(QStringLiteral("application-exit")));
+    m_ui->actApplicationSettings->setIcon(ThemedIcon(QStringLiteral("preferences-system")));
+    m_mnuLaunch->menuAction()->setIcon(ThemedIcon(QStringLiteral("system-run")));
+    m_launchEntryIcon = ThemedIcon(QStringLiteral("media-playback-start"));
 }
 
 void TfrmMain::FormCreate()
@@ -124,6 +132,7 @@ void TfrmMain::FormShow()
 
 void TfrmMain::popMainPopup()
 {
+    loadMenuIcons();
     errorreport::Guarded([this] {
         CurrentListFile = config::ReadSetting(ConfigFileName, config::KeyCurrentList);
         if (platform::fileExists(CurrentListFile)) {

@@ -59,6 +59,7 @@ private:
     void mnuLaunchItemClick(QString scriptPath);
 
     void buildMenu();
+    void loadMenuIcons();
     void clearLaunchEntries();
     void addLaunchEntry(const QString& caption, const QString& scriptPath);
     void watchForTray();
