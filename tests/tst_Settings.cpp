@@ -237,6 +237,7 @@ void tst_Settings::browseChoosesFullPath()
 
     TfrmDLGSettings dialog;
     dialog.show();
+    dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     TFileNameEdit* edit = ::box(dialog, box);
     // The dialog opens in the folder of the file the box names.
@@ -256,6 +257,7 @@ void tst_Settings::browseCancelledKeepsText()
 {
     TfrmDLGSettings dialog;
     dialog.show();
+    dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     const QString typed = QStringLiteral(" /no/such/folder/list.pntl ");
     dialog.feCurrentList()->setFileName(typed);
@@ -269,6 +271,7 @@ void tst_Settings::fileNameIsTheTextAsTyped()
 {
     TfrmDLGSettings dialog;
     dialog.show();
+    dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     TFileNameEdit* edit = dialog.feStartList();
 
@@ -291,6 +294,7 @@ void tst_Settings::focusOrder()
 {
     TfrmDLGSettings dialog;
     dialog.show();
+    dialog.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* buttons = dialog.findChild<QDialogButtonBox*>(QStringLiteral("ButtonPanel1"));
 
