@@ -113,6 +113,7 @@ private slots:
     void roundTripKeepsOddBytes_data();
     void roundTripKeepsOddBytes();
     void hugeSingleLine();
+    void randomTextsParseLikeReference();
     void smallBufferSizes_data();
     void smallBufferSizes();
     void setFilePathWritesPendingChanges();
@@ -777,18 +778,92 @@ void tst_IniEngine::hugeSingleLine()
     QCOMPARE(sectionNames(ini), QStringList());
 }
 
+void tst_IniEngine::randomTextsParseLikeReference()
+{
+    // Line ends falling anywhere, also across the reader's sixteen-byte blocks, read
+    // exactly as a plain byte-by-byte reading of the rules gives them.
+    const auto reference = [](QByteArray text) {
+        const qsizetype eof = text.indexOf('\x1A');
+        if (eof >= 0)
+            text.truncate(eof);
+        QList<QByteArray> lines;
+        QByteArray line;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (c != '\r' && c != '\n') {
+                line += c;
+                continue;
+            }
+            lines.append(line);
+            line.clear();
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        }
+        if (!line.isEmpty())
+            lines.append(line);
+        QList<QPair<QByteArray, QList<QByteArray>>> sections;
+        for (const QByteArray& l : lines) {
+            if (l.isEmpty())
+                continue;
+            if (l.size() >= 2 && l.front() == '[' && l.back() == ']')
+                sections.append({ l.mid(1, l.size() - 2), {} });
+            else if (!sections.isEmpty())
+                sections.last().second.append(l);
+        }
+        QStringList all;
+        QList<QByteArray> seen;
+        for (const auto& section : sections) {
+            if (seen.contains(section.first.toLower()))
+                continue;
+            seen.append(section.first.toLower());
+            if (section.second.isEmpty())
+                continue;
+            all.append(QString::fromUtf8("[" + section.first + "]"));
+            for (const QByteArray& l : section.second)
+                all.append(QString::fromUtf8(l));
+            all.append(QString());
+        }
+        return all;
+    };
+
+    const char alphabet[] = "aaaaaAAbb====[[]] \r\r\n\n\n\x1A";
+    quint32 seed = 20240601;
+    const auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int round = 0; round < 400; ++round) {
+        QByteArray text;
+        const int size = int(next() % 120);
+        for (int i = 0; i < size; ++i)
+            text += alphabet[next() % (sizeof alphabet - 1)];
+        const QString file = fixture(text);
+        TIniEngine ini(file);
+        QStringList all;
+        ini.ListAllLines(all);
+        QVERIFY2(all == reference(text), text.toPercentEncoding().constData());
+    }
+}
+
 void tst_IniEngine::smallBufferSizes_data()
 {
     QTest::addColumn<int>("bufferSize");
     QTest::newRow("one byte") << 1;
     QTest::newRow("seven bytes") << 7;
+    QTest::newRow("1000 bytes") << 1000;
+    QTest::newRow("engine default") << 524287;
     QTest::newRow("platform default") << 0;
 }
 
 void tst_IniEngine::smallBufferSizes()
 {
     QFETCH(int, bufferSize);
-    const QByteArray content = "[s]\r\nk=1\r\nlong line that spans several chunks=" + QByteArray(100, 'v') + "\r\n\r\n";
+    // A section longer than any buffer, between short ones, with lines changed inside it.
+    QByteArray big;
+    for (int i = 0; i < 3000; ++i)
+        big += "key" + QByteArray::number(i) + "=/some/path/to/file" + QByteArray::number(i) + ".txt\r\n";
+    const QByteArray content = "[s]\r\nk=1\r\nlong line that spans several chunks=" + QByteArray(100, 'v')
+        + "\r\n\r\n[big]\r\n" + big + "\r\n[t]\r\nx=1\r\n\r\n";
     const QString source = fixture(content, QStringLiteral("source.ini"));
     const QString target = path(QStringLiteral("target.ini"));
     TIniEngine ini { QString() };
@@ -799,11 +874,13 @@ void tst_IniEngine::smallBufferSizes()
     ini.LoadFile(source);
     ini.WriteString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("1"));
     ini.RemoveKey(QStringLiteral("s"), QStringLiteral("none"));
-    // LoadFile alone changes nothing; force a write with a new key.
+    QVERIFY(!ini.HasChanged());
     ini.WriteString(QStringLiteral("s"), QStringLiteral("n"), QStringLiteral("2"));
+    ini.WriteString(QStringLiteral("big"), QStringLiteral("key1500"), QStringLiteral("changed"));
     ini.UpdateFile();
     QByteArray expected = content;
-    expected.insert(expected.size() - 2, "n=2\r\n");
+    expected.replace("key1500=/some/path/to/file1500.txt", "key1500=changed");
+    expected.replace("v\r\n\r\n[big]", "v\r\nn=2\r\n\r\n[big]");
     QCOMPARE(fileBytes(target), expected);
 }
 

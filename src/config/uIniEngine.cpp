@@ -11,6 +11,10 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Largest file a load accepts: lines are addressed by 32-bit offsets, and the bound keeps
@@ -394,10 +398,11 @@ int TSectionList::indexOf(const QString& name)
     return index;
 }
 
-void TSectionList::append(QByteArray name, TLineList lines)
+void TSectionList::append(QByteArray name, TLineList lines, qsizetype headerOffset)
 {
     Entry entry;
     entry.asciiName = isAscii(name);
+    entry.headerOffset = headerOffset;
     entry.name = std::move(name);
     entry.lines = std::move(lines);
     if (!entry.asciiName)
@@ -529,6 +534,148 @@ void applyOptions(const LineOptions& options, QByteArray& line)
     }
 }
 
+// Writes the output through a buffer of the engine's buffer size. Pieces that follow each
+// other in memory, as the untouched lines of a file do with their line ends, are joined;
+// long runs go out straight from where they lie, in writes of at most the buffer's size.
+class ChunkWriter final {
+public:
+    ChunkWriter(QSaveFile& file, qint64 capacity)
+        : m_file(file)
+        , m_capacity(capacity)
+        , m_chunk(new char[size_t(capacity)])
+    {
+    }
+
+    void put(const char* data, qint64 size)
+    {
+        if (size == 0)
+            return;
+        if (m_run && m_run + m_runSize == data) {
+            m_runSize += size;
+            return;
+        }
+        flushRun();
+        m_run = data;
+        m_runSize = size;
+    }
+
+    // CR LF: taken from the source when it stands there already, so that the run goes on.
+    void putLineEnd(const QByteArray& source, const char* at)
+    {
+        const auto begin = reinterpret_cast<quintptr>(source.constData());
+        const auto here = reinterpret_cast<quintptr>(at);
+        if (at && here >= begin && here + 2 <= begin + quintptr(source.size()) && at[0] == '\r' && at[1] == '\n')
+            put(at, 2);
+        else
+            put(LineEnd, 2);
+    }
+
+    // Where the last piece ended.
+    const char* end() const { return m_run ? m_run + m_runSize : nullptr; }
+
+    bool finish()
+    {
+        flushRun();
+        flushChunk();
+        return !m_failed;
+    }
+
+private:
+    static constexpr const char* LineEnd = "\r\n";
+    static constexpr qint64 LongRun = 64 * 1024;
+
+    void write(const char* data, qint64 size)
+    {
+        if (!m_failed && m_file.write(data, size) != size)
+            m_failed = true;
+    }
+
+    void flushChunk()
+    {
+        if (m_fill > 0)
+            write(m_chunk.get(), m_fill);
+        m_fill = 0;
+    }
+
+    void flushRun()
+    {
+        const char* data = m_run;
+        qint64 size = m_runSize;
+        m_run = nullptr;
+        m_runSize = 0;
+        if (size >= LongRun && size >= m_capacity - m_fill) {
+            flushChunk();
+            for (; size > 0; data += m_capacity, size -= m_capacity)
+                write(data, qMin(size, m_capacity));
+            return;
+        }
+        while (size > 0) {
+            if (m_fill == m_capacity)
+                flushChunk();
+            const qint64 part = qMin(size, m_capacity - m_fill);
+            std::memcpy(m_chunk.get() + m_fill, data, size_t(part));
+            m_fill += part;
+            data += part;
+            size -= part;
+        }
+    }
+
+    QSaveFile& m_file;
+    const qint64 m_capacity;
+    std::unique_ptr<char[]> m_chunk;
+    qint64 m_fill = 0;
+    const char* m_run = nullptr;
+    qint64 m_runSize = 0;
+    bool m_failed = false;
+};
+
+// Calls onLine(start, length) for every line of the text, which ends at CR LF, LF or CR;
+// the text itself ends at the first character with code 26 or at the end of the bytes.
+template <typename OnLine> void forEachLine(const char* const base, const qsizetype size, OnLine&& onLine)
+{
+    const char* end = base + size;
+    const char* lineStart = base;
+    const char* p = base;
+    // A line end at q; false when q is the end-of-text mark.
+    const auto lineEndAt = [&](const char* q) {
+        if (*q == 26) {
+            end = q;
+            return false;
+        }
+        if (q >= lineStart) { // else the LF of a CR LF already taken
+            onLine(lineStart, q - lineStart);
+            lineStart = (*q == '\r' && q + 1 < end && q[1] == '\n') ? q + 2 : q + 1;
+        }
+        return true;
+    };
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: line ends are a few in every fifty bytes.
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    const __m128i sub = _mm_set1_epi8(26);
+    for (; p + 16 <= end; p += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned mask = unsigned(_mm_movemask_epi8(
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, sub))));
+        while (mask) {
+            if (!lineEndAt(p + __builtin_ctz(mask)))
+                goto done;
+            mask &= mask - 1;
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        const char c = *p;
+        if ((c == '\r' || c == '\n' || c == 26) && !lineEndAt(p))
+            break;
+    }
+#if defined(__SSE2__)
+done:
+#endif
+    if (lineStart < end)
+        onLine(lineStart, end - lineStart);
+}
+
 } // namespace
 
 TIniEngine::TIniEngine(const QString& filePath)
@@ -597,12 +744,6 @@ void TIniEngine::LoadFile(const QString& path)
 void TIniEngine::ParseBuffer(const QByteArray& buffer)
 {
     const char* const base = buffer.constData();
-    qsizetype size = buffer.size();
-    // Code 26 marks the end of the text.
-    if (const void* eof = std::memchr(base, 26, size_t(size)))
-        size = static_cast<const char*>(eof) - base;
-    const char* const end = base + size;
-
     const bool dropComments = DropCommentLines;
     const bool keyLinesOnly = KeyLinesOnly;
     const LineOptions options { TrimAroundEquals, UnquoteValues, TrimLineEnds };
@@ -611,6 +752,7 @@ void TIniEngine::ParseBuffer(const QByteArray& buffer)
     TSectionList& sections = d->sections;
     bool inSection = false;
     QByteArray sectionName;
+    qsizetype headerOffset = -1;
     TLineList current;
     // The lines of the current section gather here and are copied once, at its end, so
     // each section's list has exactly the room it needs.
@@ -622,56 +764,38 @@ void TIniEngine::ParseBuffer(const QByteArray& buffer)
         current.m_source = buffer;
         current.m_lines.assign(gathered.begin(), gathered.end());
         gathered.clear();
-        sections.append(std::move(sectionName), std::move(current));
+        sections.append(std::move(sectionName), std::move(current), headerOffset);
         current = TLineList();
         sectionName = QByteArray();
     };
 
-    const auto find = [end](const char* from, char c) {
-        const void* hit = std::memchr(from, c, size_t(end - from));
-        return hit ? static_cast<const char*>(hit) : end;
-    };
-
-    const char* p = base;
-    const char* cr = find(p, '\r');
-    const char* lf = find(p, '\n');
-    while (p < end) {
-        if (cr < p)
-            cr = find(p, '\r');
-        if (lf < p)
-            lf = find(p, '\n');
-        const char* const eol = cr < lf ? cr : lf;
-        const qsizetype length = eol - p;
-        const char* const line = p;
-        p = eol + 1;
-        if (eol < end && *eol == '\r' && p < end && *p == '\n')
-            ++p;
-
+    forEachLine(base, buffer.size(), [&](const char* line, qsizetype length) {
         if (length == 0 || (dropComments && line[0] == ';'))
-            continue;
+            return;
         if (length >= 2 && line[0] == '[' && line[length - 1] == ']') {
             finishSection();
             inSection = true;
             sectionName = QByteArray(line + 1, length - 2);
-            continue;
+            headerOffset = line - base;
+            return;
         }
         if (!inSection)
-            continue;
+            return;
         const quint32 offset = quint32(line - base);
         if (!rewrite) {
             if (!keyLinesOnly || std::memchr(line, '=', size_t(length)))
                 gathered.push_back(TLineList::Line { offset, quint32(length) });
-            continue;
+            return;
         }
         QByteArray text(line, length);
         applyOptions(options, text);
         if (keyLinesOnly && !text.contains('='))
-            continue;
+            return;
         if (QByteArrayView(line, text.size()) == QByteArrayView(text))
             gathered.push_back(TLineList::Line { offset, quint32(text.size()) });
         else
             gathered.push_back(current.makeOwned(std::move(text)));
-    }
+    });
     finishSection();
 }
 
@@ -892,13 +1016,17 @@ void TIniEngine::UpdateFile()
         return;
     }
 
+    // The buffer need not be larger than the output.
+    const qint64 limit = BufferSize > 0 ? BufferSize : MaxFileSize;
     qint64 total = 0;
     for (const auto& entry : d->sections.m_entries) {
+        if (total >= limit)
+            break;
         const TLineList& lines = entry.lines;
         if (lines.count() == 0)
             continue;
         total += entry.name.size() + 4 + 2;
-        for (int i = 0; i < lines.count(); ++i)
+        for (int i = 0; i < lines.count() && total < limit; ++i)
             total += lines.bytes(i).size() + 2;
     }
 
@@ -906,48 +1034,32 @@ void TIniEngine::UpdateFile()
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EFileError::createFailed(path, file.errorString());
 
-    const qint64 capacity = qMax<qint64>(1, qMin<qint64>(BufferSize > 0 ? BufferSize : total, total));
-    std::unique_ptr<char[]> chunk(new char[size_t(capacity)]);
-    qint64 fill = 0;
-    bool failed = false;
-    const auto flush = [&]() {
-        if (fill > 0 && !failed && file.write(chunk.get(), fill) != fill)
-            failed = true;
-        fill = 0;
-    };
-    const auto put = [&](const char* data, qint64 size) {
-        while (size > 0 && !failed) {
-            if (fill == capacity)
-                flush();
-            if (fill == 0 && size >= capacity) {
-                if (file.write(data, size) != size)
-                    failed = true;
-                return;
-            }
-            const qint64 part = qMin(size, capacity - fill);
-            std::memcpy(chunk.get() + fill, data, size_t(part));
-            fill += part;
-            data += part;
-            size -= part;
-        }
-    };
-
+    ChunkWriter out(file, qMax<qint64>(1, qMin(limit, total)));
     for (const auto& entry : d->sections.m_entries) {
         const TLineList& lines = entry.lines;
         if (lines.count() == 0)
             continue;
-        put("[", 1);
-        put(entry.name.constData(), entry.name.size());
-        put("]\r\n", 3);
+        const QByteArray& source = lines.m_source;
+        const qsizetype nameSize = entry.name.size();
+        const char* header = source.constData() + entry.headerOffset;
+        if (entry.headerOffset >= 0 && entry.headerOffset + nameSize + 2 <= source.size() && header[0] == '['
+            && header[nameSize + 1] == ']' && std::memcmp(header + 1, entry.name.constData(), size_t(nameSize)) == 0) {
+            out.put(header, nameSize + 2);
+            out.putLineEnd(source, header + nameSize + 2);
+        } else {
+            out.put("[", 1);
+            out.put(entry.name.constData(), nameSize);
+            out.put("]", 1);
+            out.putLineEnd(source, nullptr);
+        }
         for (int i = 0; i < lines.count(); ++i) {
             const QByteArrayView line = lines.bytes(i);
-            put(line.data(), line.size());
-            put("\r\n", 2);
+            out.put(line.data(), line.size());
+            out.putLineEnd(source, line.data() + line.size());
         }
-        put("\r\n", 2);
+        out.putLineEnd(source, out.end());
     }
-    flush();
-    if (failed || !file.commit())
+    if (!out.finish() || !file.commit())
         throw EFileError::createFailed(path, file.errorString());
     d->hasChanged = false;
 }

@@ -90,10 +90,12 @@ private:
     struct Entry {
         QByteArray name;
         bool asciiName = true;
+        // Where the header stands in the lines' source, -1 for a section made in memory.
+        qsizetype headerOffset = -1;
         TLineList lines;
     };
 
-    void append(QByteArray name, TLineList lines);
+    void append(QByteArray name, TLineList lines, qsizetype headerOffset = -1);
     void removeAt(int index);
     void clear();
     void invalidateIndex();
