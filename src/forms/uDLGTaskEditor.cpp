@@ -152,6 +152,7 @@ private:
     void foldLevel(int level);
     void foldCurrent(bool fold);
     void toggleMarkup();
+    void matchBracket();
 
     static int keyOf(const QKeyEvent* event);
 
@@ -273,7 +274,7 @@ void TEditorKeys::buildTable()
     bind(Qt::Key_Backspace, shiftAlt, [this] { send(QSB::SCI_REDO); });
     bind(Qt::Key_Return, none, [this] { send(QSB::SCI_NEWLINE); });
     bind(Qt::Key_Enter, Qt::KeypadModifier, [this] { send(QSB::SCI_NEWLINE); });
-    bind(Qt::Key_A, ctrl, [this] { send(QSB::SCI_SELECTALL); });
+    bind(Qt::Key_A, ctrl, [this] { send(QSB::SCI_SETSEL, 0, send(QSB::SCI_GETLENGTH)); });
     bind(Qt::Key_I, ctrl | shift, [this] { blockIndent(+1); });
     bind(Qt::Key_M, ctrl, [this] { send(QSB::SCI_NEWLINE); });
     bind(Qt::Key_T, ctrl, [this] { send(QSB::SCI_DELWORDRIGHT); });
@@ -290,7 +291,7 @@ void TEditorKeys::buildTable()
     bind(Qt::Key_N, ctrl | shift, [this] { setSelectionMode(SelMode::Normal); });
     bind(Qt::Key_C, ctrl | shift, [this] { setSelectionMode(SelMode::Column); });
     bind(Qt::Key_L, ctrl | shift, [this] { setSelectionMode(SelMode::Line); });
-    bind(Qt::Key_B, ctrl | shift, [this] { m_editor->moveToMatchingBrace(); });
+    bind(Qt::Key_B, ctrl | shift, [this] { matchBracket(); });
     bind(Qt::Key_M, alt, [this] { toggleMarkup(); });
 
     // Bookmarks and folding.
@@ -325,6 +326,11 @@ bool TEditorKeys::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress: {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
+        // Escape is not the text's: it goes on to the window, which closes.
+        if (keyEvent->key() == Qt::Key_Escape && keyEvent->modifiers() == Qt::NoModifier) {
+            keyEvent->ignore();
+            return true;
+        }
         const auto command = m_table.constFind(keyOf(keyEvent));
         if (command == m_table.constEnd())
             return false;
@@ -526,6 +532,18 @@ void TEditorKeys::foldCurrent(bool fold)
     send(QSB::SCI_FOLDLINE, line, fold ? QSB::SC_FOLDACTION_CONTRACT : QSB::SC_FOLDACTION_EXPAND);
     if (fold)
         send(QSB::SCI_GOTOLINE, line);
+}
+
+// To the bracket that matches the one at the caret (or just before it).
+void TEditorKeys::matchBracket()
+{
+    using QSB = QsciScintillaBase;
+    const long pos = send(QSB::SCI_GETCURRENTPOS);
+    long match = send(QSB::SCI_BRACEMATCH, pos, 0);
+    if (match < 0 && pos > 0)
+        match = send(QSB::SCI_BRACEMATCH, pos - 1, 0);
+    if (match >= 0)
+        send(QSB::SCI_GOTOPOS, match);
 }
 
 // Markup: every occurrence of the word at the caret is boxed while the markup is on.
@@ -914,8 +932,11 @@ void TfrmDLGTaskEditor::SaveTaskScript(const QString& fileName)
     const char* text = reinterpret_cast<const char*>(ed->SendScintilla(QSB::SCI_GETCHARACTERPOINTER));
     textfile::writeBytes(fileName, ScriptBytes(text, length, trimLines));
 
-    // The editor now shows what the file holds.
-    m_changeBar->trim(trimLines);
+    // The editor now shows what the file holds, but for the caret's own line: its blanks
+    // stay until the caret leaves it, so that typing goes on where it was.
+    QList<int> leftLines = trimLines;
+    leftLines.removeAll(int(ed->SendScintilla(QSB::SCI_LINEFROMPOSITION, ed->SendScintilla(QSB::SCI_GETCURRENTPOS))));
+    m_changeBar->trim(leftLines);
     m_changeBar->markSaved();
     setModified(false);
     updateCaption();
