@@ -5,11 +5,18 @@
 // QTreeWidget with the same rows from memory. Time per load; memory as the growth of the
 // heap in use (heap_growth_kB) and of the resident set (rss_growth_kB) that the first load
 // into a fresh, empty window causes. Later loads reuse the freed memory.
+//
+// Task script editor: opening a 10 MB task script in the editor (LoadTaskScript), beside
+// reading the same file and setting its text on a bare QsciScintilla. Same counters.
 #include "forms/uDLGListEditor.h"
+#include "forms/uDLGTaskEditor.h"
 #include "tasks/uTaskList.h"
+
+#include <Qsci/qsciscintilla.h>
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
@@ -118,8 +125,61 @@ void BM_ReadTaskList(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// A task script of about megabytes MB: paths of files and folders, CR LF line ends.
+QString taskScriptFile(int megabytes)
+{
+    const QString path = scratch().filePath(QStringLiteral("script-%1MB.pnts").arg(megabytes));
+    if (!QFile::exists(path)) {
+        QByteArray bytes;
+        const qsizetype size = qsizetype(megabytes) * 1024 * 1024;
+        bytes.reserve(size + 100);
+        for (int i = 0; bytes.size() < size; ++i)
+            bytes += "/home/user/projects/folder" + QByteArray::number(i % 997) + "/document" + QByteArray::number(i)
+                + (i % 5 == 0 ? "/\r\n" : ".txt\r\n");
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write(bytes);
+    }
+    return path;
+}
+
+void BM_TaskEditorLoad(benchmark::State& state)
+{
+    static bool measured = false;
+    static double heapKb = 0;
+    static double rssKb = 0;
+    const QString path = taskScriptFile(int(state.range(0)));
+    TfrmDLGTaskEditor editor;
+    recordGrowth(state, measured, heapKb, rssKb, [&] { editor.LoadTaskScript(path); });
+    for (auto _ : state)
+        editor.LoadTaskScript(path);
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+
+// The plain way: the file read whole, decoded, and set as the text of a bare editor.
+void BM_PlainScintillaLoad(benchmark::State& state)
+{
+    static bool measured = false;
+    static double heapKb = 0;
+    static double rssKb = 0;
+    const QString path = taskScriptFile(int(state.range(0)));
+    QsciScintilla editor;
+    editor.setUtf8(true);
+    const auto load = [&] {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        editor.setText(QString::fromUtf8(file.readAll()));
+    };
+    recordGrowth(state, measured, heapKb, rssKb, load);
+    for (auto _ : state)
+        load();
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+
 } // namespace
 
+BENCHMARK(BM_TaskEditorLoad)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainScintillaLoad)->Arg(10)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ListEditorLoad)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainTreeFill)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTaskList)->Arg(10000)->Unit(benchmark::kMillisecond);

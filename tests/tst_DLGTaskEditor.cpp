@@ -1168,25 +1168,6 @@ void tst_DLGTaskEditor::sharedKeysGoToActions()
     ed->setText(QStringLiteral("keep"));
     ed->setModified(false);
 
-    m_modal->answer(mrNo);
-    QTest::keyClick(ed, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(m_modal->questions, QStringList({ "Are you sure, this will clear the current task?" }));
-    QCOMPARE(ed->text(), QStringLiteral("keep"));
-
-    // Window shortcuts need the window active again once a modal window has gone.
-    const auto reactivate = [&shown] {
-        shown.window.activateWindow();
-        return QTest::qWaitForWindowActive(&shown.window);
-    };
-    QVERIFY(reactivate());
-    m_modal->choose(QString());
-    QTest::keyClick(ed, Qt::Key_F, Qt::AltModifier);
-    QVERIFY(reactivate());
-    m_modal->choose(QString());
-    QTest::keyClick(ed, Qt::Key_D, Qt::AltModifier);
-    QVERIFY(reactivate());
-    QCOMPARE(m_modal->titles, QStringList({ "Insert Filename of existing file", "Select Directory To Insert" }));
-
     // Cut without a selection: the action's rule, the text changes not but is marked changed.
     QTest::keyClick(ed, Qt::Key_X, Qt::ControlModifier);
     QCOMPARE(ed->text(), QStringLiteral("keep"));
@@ -1198,10 +1179,34 @@ void tst_DLGTaskEditor::sharedKeysGoToActions()
     QTest::keyClick(ed, Qt::Key_V, Qt::ControlModifier);
     QCOMPARE(ed->text(), QStringLiteral("keepkeep"));
 
+    ed->setText(QStringLiteral("keep"));
+    m_modal->answer(mrNo);
+    QTest::keyClick(ed, Qt::Key_N, Qt::ControlModifier);
+    QCOMPARE(m_modal->questions, QStringList({ "Are you sure, this will clear the current task?" }));
+    QCOMPARE(ed->text(), QStringLiteral("keep"));
+
+    // Window shortcuts need the window active again once a modal window has gone.
+    const auto reactivate = [&shown, ed] {
+        shown.window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&shown.window))
+            return false;
+        return QTest::qWaitFor([&shown, ed] {
+            return QApplication::activeWindow() == &shown.window && QApplication::focusWidget() == ed;
+        });
+    };
+    QVERIFY(reactivate());
+    m_modal->choose(QString());
+    QTest::keyClick(ed, Qt::Key_F, Qt::AltModifier);
+    QVERIFY(reactivate());
+    m_modal->choose(QString());
+    QTest::keyClick(ed, Qt::Key_D, Qt::AltModifier);
+    QVERIFY(reactivate());
+    QCOMPARE(m_modal->titles, QStringList({ "Insert Filename of existing file", "Select Directory To Insert" }));
+
     // Save under a name with Ctrl+S, then a file shortcut with the editor focused: F12.
     shown.window.ScriptFileName = path("k.pnts");
     QTest::keyClick(ed, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(readAll(path("k.pnts")), QByteArray("keepkeep\r\n"));
+    QCOMPARE(readAll(path("k.pnts")), QByteArray("keep\r\n"));
     shown.window.ScriptFileName.clear();
     m_modal->choose(QString());
     QTest::keyClick(ed, Qt::Key_F12);
@@ -1280,6 +1285,7 @@ void tst_DLGTaskEditor::trailingSpacesOfEditedLines()
 
     QTest::keyClicks(ed, "z  ");
     QTest::keyClick(ed, Qt::Key_Up);
+    QCoreApplication::processEvents();
     QCOMPARE(ed->text(1), QStringLiteral("xy   z"));
     QCOMPARE(ed->text(0), QStringLiteral("kept  \n"));
     ed->setModified(false);

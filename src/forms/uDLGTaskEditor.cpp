@@ -55,24 +55,27 @@ QString NamePart(const QString& fileName)
 }
 
 // CR LF and lone CR become LF; one line end after the last line makes no extra line.
-QByteArray NormaliseLineEnds(const QByteArray& bytes)
+QByteArray NormaliseLineEnds(QByteArray bytes)
 {
-    QByteArray text;
-    text.reserve(bytes.size());
-    const char* p = bytes.constData();
-    const qsizetype n = bytes.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i] == '\r') {
-            text.append('\n');
-            if (i + 1 < n && p[i + 1] == '\n')
-                ++i;
-        } else {
-            text.append(p[i]);
+    if (bytes.contains('\r')) {
+        char* out = bytes.data();
+        const char* in = out;
+        const char* const end = in + bytes.size();
+        while (in < end) {
+            const char c = *in++;
+            if (c == '\r') {
+                *out++ = '\n';
+                if (in < end && *in == '\n')
+                    ++in;
+            } else {
+                *out++ = c;
+            }
         }
+        bytes.truncate(out - bytes.data());
     }
-    if (text.endsWith('\n'))
-        text.chop(1);
-    return text;
+    if (bytes.endsWith('\n'))
+        bytes.chop(1);
+    return bytes;
 }
 
 // The file's bytes: every line followed by CR LF, the last too; an empty text is an empty file.
