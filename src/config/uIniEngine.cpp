@@ -17,6 +17,18 @@
 
 namespace {
 
+// QString::fromUtf8 drops a leading byte-order mark; in a name, a line or a value it is
+// text, or a name read from the file could not be found again and a value would lose it.
+QString utf8Text(QByteArrayView bytes)
+{
+    qsizetype marks = 0;
+    while (bytes.sliced(marks * 3).startsWith("\xEF\xBB\xBF"))
+        ++marks;
+    if (marks == 0)
+        return QString::fromUtf8(bytes);
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(marks * 3));
+}
+
 // Largest file a load accepts: lines are addressed by 32-bit offsets, and the bound keeps
 // a device such as /dev/zero from eating all memory.
 constexpr qint64 MaxFileSize = qint64(1) << 30;
@@ -122,7 +134,7 @@ quint64 foldedHash(QStringView name)
 quint64 foldedHash(QByteArrayView name, bool ascii)
 {
     if (!ascii)
-        return foldedHash(QString::fromUtf8(name));
+        return foldedHash(utf8Text(name));
     quint64 hash = HashSeed;
     for (char c : name)
         mixHash(hash, char32_t(static_cast<unsigned char>(asciiLower(c))));
@@ -274,7 +286,7 @@ QByteArrayView TLineList::bytes(int index) const
 
 QString TLineList::line(int index) const
 {
-    return QString::fromUtf8(bytes(index));
+    return utf8Text(bytes(index));
 }
 
 TLineList::Line TLineList::makeOwned(QByteArray text)
@@ -326,12 +338,12 @@ void TLineList::clear()
 QString TLineList::name(int index) const
 {
     bool hasEquals = false;
-    return QString::fromUtf8(nameOf(bytes(index), hasEquals));
+    return utf8Text(nameOf(bytes(index), hasEquals));
 }
 
 QString TLineList::value(int index) const
 {
-    return QString::fromUtf8(valueOf(bytes(index)));
+    return utf8Text(valueOf(bytes(index)));
 }
 
 int TLineList::indexOfName(const QString& key) const
@@ -353,7 +365,7 @@ QStringList TLineList::toStringList() const
 
 QString TSectionList::name(int index) const
 {
-    return QString::fromUtf8(m_entries[size_t(index)].name);
+    return utf8Text(m_entries[size_t(index)].name);
 }
 
 int TSectionList::find(const QString& name, int start)
@@ -836,7 +848,7 @@ bool TIniEngine::MergeDuplicateSections()
                 bool keepEarlier = true;
                 if (OnDuplicateSection)
                     keepEarlier = OnDuplicateSection(
-                        QString::fromUtf8(entry.name), entries[*survivor].lines, entries[current].lines);
+                        utf8Text(entry.name), entries[*survivor].lines, entries[current].lines);
                 if (keepEarlier) {
                     dropped[current] = true;
                 } else {
@@ -896,7 +908,7 @@ QString TIniEngine::ReadString(const QString& section, const QString& key, const
     const int index = FindKey(section, key, false, lines);
     if (index < 0)
         return defaultValue;
-    return QString::fromUtf8(valueOf(lines->bytes(index)));
+    return utf8Text(valueOf(lines->bytes(index)));
 }
 
 void TIniEngine::WriteString(const QString& section, const QString& key, const QString& value)
@@ -1000,7 +1012,7 @@ void TIniEngine::ListAllLines(QStringList& target)
     for (const auto& entry : d->sections.m_entries) {
         if (entry.lines.count() == 0)
             continue;
-        target.append(QLatin1Char('[') + QString::fromUtf8(entry.name) + QLatin1Char(']'));
+        target.append(QLatin1Char('[') + utf8Text(entry.name) + QLatin1Char(']'));
         target.append(entry.lines.toStringList());
         target.append(QString());
     }
