@@ -49,7 +49,11 @@ QString decodeAs(QStringConverter::Encoding encoding, QByteArrayView bytes)
     // Only the one mark at the start is dropped (by the caller); a second one is text.
     // Stateless: a cut-off last character becomes U+FFFD instead of vanishing.
     QStringDecoder decoder(encoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
-    return decoder(bytes);
+    const bool utf16 = encoding != QStringConverter::Utf8;
+    if (!utf16 || bytes.size() % 2 == 0)
+        return decoder(bytes);
+    // Qt drops a lone odd byte that is all there is, but not one after other text.
+    return decoder(bytes.chopped(1)) + QChar(QChar::ReplacementCharacter);
 }
 } // namespace
 
