@@ -16,11 +16,13 @@
 #include "tasks/uTaskScript.h"
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
+#include <QVBoxLayout>
 
 TfrmMain* frmMain = nullptr;
 
@@ -266,6 +268,15 @@ void TfrmMain::showFallbackWindow(bool show)
         hide();
         setWindowFlags(Qt::Tool);
         return;
+    }
+    if (!findChild<QLabel*>(QStringLiteral("lblHint"))) {
+        // Built only here: text on a window that is never shown would cost the resident
+        // tray application the font machinery.
+        auto* hint = new QLabel(TrayHint, this);
+        hint->setObjectName(QStringLiteral("lblHint"));
+        hint->setAlignment(Qt::AlignCenter);
+        hint->setWordWrap(true);
+        (new QVBoxLayout(this))->addWidget(hint);
     }
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(235, 86);

@@ -18,7 +18,10 @@ QIcon PondrelAppIcon()
     ensureIconResources();
     QIcon icon;
     // addFile with a size keeps only the path; a picture is read when a size is asked for.
-    for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
+    // On X11 a window icon carries every size as pixel data, for the life of the process:
+    // sizes beyond 64 cost the resident tray more memory than the rest of it together.
+    // Docks and menus that want larger ones take them from the installed icon theme.
+    for (int size : { 16, 22, 24, 32, 48, 64 })
         icon.addFile(QStringLiteral(":/icons/pondrel-%1.png").arg(size), QSize(size, size));
     return icon;
 }
