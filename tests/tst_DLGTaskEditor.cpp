@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -47,8 +48,7 @@ public:
 
     TModalSteps() { arm(); }
 
-    template <typename T>
-    void then(std::function<void(T*)> act)
+    template <typename T> void then(std::function<void(T*)> act)
     {
         m_steps.push_back({ [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
             [act](QWidget* w) { act(static_cast<T*>(w)); } });
@@ -141,8 +141,8 @@ private:
         if (++m_misses < 100)
             return;
         m_misses = 0;
-        unexpected.append(QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ')
-            + modal->windowTitle());
+        unexpected.append(
+            QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle());
         modal->close();
     }
 
@@ -263,6 +263,7 @@ private slots:
     void sharedKeysGoToActions();
     void escapeClosesThroughCloseQuery();
 
+    void popupMenuOnTheText();
     void changeBar();
     void trailingSpacesOfEditedLines();
     void editorSettings();
@@ -324,18 +325,36 @@ void tst_DLGTaskEditor::actions_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QKeySequence>("shortcut");
 
-    QTest::newRow("New") << "actFileNew" << "File" << "&New" << QKeySequence(QStringLiteral("Ctrl+N"));
-    QTest::newRow("Open") << "actFileOpen" << "File" << "&Open" << QKeySequence(QStringLiteral("Ctrl+O"));
-    QTest::newRow("Save") << "actFileSave" << "File" << "&Save" << QKeySequence(QStringLiteral("Ctrl+S"));
-    QTest::newRow("Save As") << "actFileSaveAs" << "File" << "Save &As..." << QKeySequence(QStringLiteral("F12"));
-    QTest::newRow("Insert Filename") << "actInsertFilename" << "Insert" << "&Filename"
-                                     << QKeySequence(QStringLiteral("Alt+F"));
-    QTest::newRow("Insert Directory") << "actInsertDirectory" << "Insert" << "Directory"
-                                      << QKeySequence(QStringLiteral("Alt+D"));
-    QTest::newRow("Cut") << "actEditCut" << "Edit" << "Cu&t" << QKeySequence(QStringLiteral("Ctrl+X"));
-    QTest::newRow("Copy") << "actEditCopy" << "Edit" << "&Copy" << QKeySequence(QStringLiteral("Ctrl+C"));
-    QTest::newRow("Paste") << "actEditPaste" << "Edit" << "&Paste" << QKeySequence(QStringLiteral("Ctrl+V"));
-    QTest::newRow("Exit") << "actFileExit" << "File" << "E&xit" << QKeySequence(QStringLiteral("Ctrl+F4"));
+    QTest::newRow("New") << "actFileNew"
+                         << "File"
+                         << "&New" << QKeySequence(QStringLiteral("Ctrl+N"));
+    QTest::newRow("Open") << "actFileOpen"
+                          << "File"
+                          << "&Open" << QKeySequence(QStringLiteral("Ctrl+O"));
+    QTest::newRow("Save") << "actFileSave"
+                          << "File"
+                          << "&Save" << QKeySequence(QStringLiteral("Ctrl+S"));
+    QTest::newRow("Save As") << "actFileSaveAs"
+                             << "File"
+                             << "Save &As..." << QKeySequence(QStringLiteral("F12"));
+    QTest::newRow("Insert Filename") << "actInsertFilename"
+                                     << "Insert"
+                                     << "&Filename" << QKeySequence(QStringLiteral("Alt+F"));
+    QTest::newRow("Insert Directory") << "actInsertDirectory"
+                                      << "Insert"
+                                      << "Directory" << QKeySequence(QStringLiteral("Alt+D"));
+    QTest::newRow("Cut") << "actEditCut"
+                         << "Edit"
+                         << "Cu&t" << QKeySequence(QStringLiteral("Ctrl+X"));
+    QTest::newRow("Copy") << "actEditCopy"
+                          << "Edit"
+                          << "&Copy" << QKeySequence(QStringLiteral("Ctrl+C"));
+    QTest::newRow("Paste") << "actEditPaste"
+                           << "Edit"
+                           << "&Paste" << QKeySequence(QStringLiteral("Ctrl+V"));
+    QTest::newRow("Exit") << "actFileExit"
+                          << "File"
+                          << "E&xit" << QKeySequence(QStringLiteral("Ctrl+F4"));
 }
 
 void tst_DLGTaskEditor::actions()
@@ -362,8 +381,8 @@ void tst_DLGTaskEditor::toolBarAndMenus()
         QStringList names;
         for (QAction* action : actions)
             names.append(action->isSeparator() ? QStringLiteral("-")
-                    : action->menu()              ? action->menu()->title()
-                                                  : action->objectName());
+                    : action->menu()           ? action->menu()->title()
+                                               : action->objectName());
         return names;
     };
     auto* toolBar = editor.findChild<QToolBar*>(QStringLiteral("tbTask"));
@@ -401,14 +420,15 @@ void tst_DLGTaskEditor::loadAndSaveBytes_data()
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QByteArray>("written");
 
-    QTest::newRow("two lines, CR LF") << QByteArray("C:\\a.txt\r\nC:\\b\\\r\n") << QStringList({ "C:\\a.txt", "C:\\b\\" })
-                                     << QByteArray("C:\\a.txt\r\nC:\\b\\\r\n");
-    QTest::newRow("LF, no end after last line") << QByteArray("one\ntwo") << QStringList({ "one", "two" })
-                                                << QByteArray("one\r\ntwo\r\n");
+    QTest::newRow("two lines, CR LF") << QByteArray("C:\\a.txt\r\nC:\\b\\\r\n")
+                                      << QStringList({ "C:\\a.txt", "C:\\b\\" })
+                                      << QByteArray("C:\\a.txt\r\nC:\\b\\\r\n");
+    QTest::newRow("LF, no end after last line")
+        << QByteArray("one\ntwo") << QStringList({ "one", "two" }) << QByteArray("one\r\ntwo\r\n");
     QTest::newRow("lone CR") << QByteArray("one\rtwo\r") << QStringList({ "one", "two" })
                              << QByteArray("one\r\ntwo\r\n");
-    QTest::newRow("mixed ends and an empty line") << QByteArray("a\r\n\nb\rc\n") << QStringList({ "a", "", "b", "c" })
-                                                  << QByteArray("a\r\n\r\nb\r\nc\r\n");
+    QTest::newRow("mixed ends and an empty line")
+        << QByteArray("a\r\n\nb\rc\n") << QStringList({ "a", "", "b", "c" }) << QByteArray("a\r\n\r\nb\r\nc\r\n");
     QTest::newRow("empty file") << QByteArray() << QStringList() << QByteArray();
     QTest::newRow("UTF-8 byte-order mark stays in the first line")
         << QByteArray("\xEF\xBB\xBFx\ny") << QStringList({ QStringLiteral("\uFEFFx"), "y" })
@@ -416,9 +436,8 @@ void tst_DLGTaskEditor::loadAndSaveBytes_data()
     QTest::newRow("UTF-8 text") << QByteArray("/home/jörg/Übersicht.txt\n")
                                 << QStringList({ QStringLiteral("/home/jörg/Übersicht.txt") })
                                 << QByteArray("/home/jörg/Übersicht.txt\r\n");
-    QTest::newRow("trailing blanks of unedited lines are kept") << QByteArray("a  \n\tb\t\n")
-                                                                << QStringList({ "a  ", "\tb\t" })
-                                                                << QByteArray("a  \r\n\tb\t\r\n");
+    QTest::newRow("trailing blanks of unedited lines are kept")
+        << QByteArray("a  \n\tb\t\n") << QStringList({ "a  ", "\tb\t" }) << QByteArray("a  \r\n\tb\t\r\n");
 }
 
 void tst_DLGTaskEditor::loadAndSaveBytes()
@@ -490,7 +509,7 @@ void tst_DLGTaskEditor::saveFailureKeepsOldFileAndState()
     editor.editor()->setText(QString(4096, QLatin1Char('x')));
     QVERIFY(editor.isModified());
 
-    struct rlimit saved {};
+    struct rlimit saved { };
     QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     struct rlimit small = saved;
@@ -573,8 +592,7 @@ void tst_DLGTaskEditor::stateTable()
     editor.actFileNewExecute();
     check("new answered Yes", {}, false, prefix + " second.pnts");
     QCOMPARE(textOf(editor), QString());
-    QCOMPARE(m_modal->questions,
-        QStringList(2, QStringLiteral("Are you sure, this will clear the current task?")));
+    QCOMPARE(m_modal->questions, QStringList(2, QStringLiteral("Are you sure, this will clear the current task?")));
 }
 
 void tst_DLGTaskEditor::newAsksEveryTime()
@@ -775,8 +793,10 @@ void tst_DLGTaskEditor::insertDirectory_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("inserted");
 
-    QTest::newRow("folder with spaces") << "Task Files" << "Task Files/";
-    QTest::newRow("root") << "/" << "/";
+    QTest::newRow("folder with spaces") << "Task Files"
+                                        << "Task Files/";
+    QTest::newRow("root") << "/"
+                          << "/";
 }
 
 void tst_DLGTaskEditor::insertDirectory()
@@ -815,10 +835,12 @@ void tst_DLGTaskEditor::appendBackslash_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("result");
     const QString sep = QDir::separator();
-    QTest::newRow("folder") << "/data" << "/data" + sep;
+    QTest::newRow("folder") << "/data"
+                            << "/data" + sep;
     QTest::newRow("ends with separator") << "/data" + sep << "/data" + sep;
     QTest::newRow("root") << sep << sep;
-    QTest::newRow("empty stays empty") << "" << "";
+    QTest::newRow("empty stays empty") << ""
+                                       << "";
 }
 
 void tst_DLGTaskEditor::appendBackslash()
@@ -837,12 +859,21 @@ void tst_DLGTaskEditor::clipboardCommandsAndFlag_data()
     QTest::addColumn<QString>("clipboard");
     QTest::addColumn<bool>("modified");
 
-    QTest::newRow("cut a selection") << "actEditCut" << true << "" << "cd" << "ab" << true;
-    QTest::newRow("cut nothing still marks changed") << "actEditCut" << false << "" << "abcd" << "" << true;
-    QTest::newRow("copy leaves the flag") << "actEditCopy" << true << "" << "abcd" << "ab" << false;
-    QTest::newRow("paste") << "actEditPaste" << false << "X" << "Xabcd" << "X" << true;
-    QTest::newRow("paste of an empty clipboard still marks changed")
-        << "actEditPaste" << false << "" << "abcd" << "" << true;
+    QTest::newRow("cut a selection") << "actEditCut" << true << ""
+                                     << "cd"
+                                     << "ab" << true;
+    QTest::newRow("cut nothing still marks changed") << "actEditCut" << false << ""
+                                                     << "abcd"
+                                                     << "" << true;
+    QTest::newRow("copy leaves the flag") << "actEditCopy" << true << ""
+                                          << "abcd"
+                                          << "ab" << false;
+    QTest::newRow("paste") << "actEditPaste" << false << "X"
+                           << "Xabcd"
+                           << "X" << true;
+    QTest::newRow("paste of an empty clipboard still marks changed") << "actEditPaste" << false << ""
+                                                                     << "abcd"
+                                                                     << "" << true;
 }
 
 void tst_DLGTaskEditor::clipboardCommandsAndFlag()
@@ -901,28 +932,26 @@ void tst_DLGTaskEditor::keystrokes_data()
     QTest::newRow("Shift+Home") << abc << QPoint(4, 1) << "Shift+Home" << abc << QPoint(0, 1) << "  ga";
     QTest::newRow("Shift+End") << abc << QPoint(6, 0) << "Shift+End" << abc << QPoint(10, 0) << "beta";
     QTest::newRow("Ctrl+Shift+Left") << abc << QPoint(10, 0) << "Ctrl+Shift+Left" << abc << QPoint(6, 0) << "beta";
-    QTest::newRow("Ctrl+Shift+Right") << abc << QPoint(0, 0) << "Ctrl+Shift+Right" << abc << QPoint(6, 0)
-                                      << "alpha ";
+    QTest::newRow("Ctrl+Shift+Right") << abc << QPoint(0, 0) << "Ctrl+Shift+Right" << abc << QPoint(6, 0) << "alpha ";
     QTest::newRow("Ctrl+Shift+Home") << abc << QPoint(2, 1) << "Ctrl+Shift+Home" << abc << QPoint(0, 0)
                                      << "alpha beta\n  ";
     QTest::newRow("Ctrl+Shift+End") << abc << QPoint(1, 2) << "Ctrl+Shift+End" << abc << QPoint(3, 2) << "nd";
-    QTest::newRow("Shift+Page Down") << abc << QPoint(0, 1) << "Shift+PgDown" << abc << QPoint(3, 2)
-                                     << "  gamma\nend";
+    QTest::newRow("Shift+Page Down") << abc << QPoint(0, 1) << "Shift+PgDown" << abc << QPoint(3, 2) << "  gamma\nend";
     QTest::newRow("Shift+Page Up") << abc << QPoint(0, 1) << "Shift+PgUp" << abc << QPoint(0, 0) << "alpha beta\n";
-    QTest::newRow("Ctrl+Shift+Page Down") << abc << QPoint(0, 1) << "Ctrl+Shift+PgDown" << abc << QPoint(0, 2)
-                                          << "  gamma\n";
+    QTest::newRow("Ctrl+Shift+Page Down")
+        << abc << QPoint(0, 1) << "Ctrl+Shift+PgDown" << abc << QPoint(0, 2) << "  gamma\n";
     QTest::newRow("Ctrl+Shift+Page Up") << abc << QPoint(0, 1) << "Ctrl+Shift+PgUp" << abc << QPoint(0, 0)
                                         << "alpha beta\n";
     // Column selection.
     const QString grid = QStringLiteral("abcd\nefgh\nijkl");
-    QTest::newRow("Shift+Alt+Down/Right") << grid << QPoint(1, 0) << "Shift+Alt+Down Shift+Alt+Right" << grid
-                                          << QPoint(2, 1) << "b\nf";
-    QTest::newRow("Shift+Alt+Up/Left") << grid << QPoint(2, 2) << "Shift+Alt+Up Shift+Alt+Left" << grid
-                                       << QPoint(1, 1) << "f\nj";
+    QTest::newRow("Shift+Alt+Down/Right")
+        << grid << QPoint(1, 0) << "Shift+Alt+Down Shift+Alt+Right" << grid << QPoint(2, 1) << "b\nf";
+    QTest::newRow("Shift+Alt+Up/Left") << grid << QPoint(2, 2) << "Shift+Alt+Up Shift+Alt+Left" << grid << QPoint(1, 1)
+                                       << "f\nj";
     QTest::newRow("Shift+Alt+End") << grid << QPoint(2, 0) << "Shift+Alt+Down Shift+Alt+End" << grid << QPoint(4, 1)
                                    << "cd\ngh";
-    QTest::newRow("Shift+Alt+Home") << grid << QPoint(2, 0) << "Shift+Alt+Down Shift+Alt+Home" << grid
-                                    << QPoint(0, 1) << "ab\nef";
+    QTest::newRow("Shift+Alt+Home") << grid << QPoint(2, 0) << "Shift+Alt+Down Shift+Alt+Home" << grid << QPoint(0, 1)
+                                    << "ab\nef";
     QTest::newRow("Shift+Alt+Page Down") << grid << QPoint(1, 0) << "Shift+Alt+PgDown" << grid << QPoint(4, 2)
                                          << "bcd\nfgh\njkl";
     QTest::newRow("Shift+Alt+Page Up") << grid << QPoint(1, 2) << "Shift+Alt+PgUp" << grid << QPoint(1, 0) << "\n\n";
@@ -930,50 +959,65 @@ void tst_DLGTaskEditor::keystrokes_data()
                                          << "ab\nef";
     QTest::newRow("Ctrl+Shift+Alt+End") << grid << QPoint(2, 1) << "Ctrl+Shift+Alt+End" << grid << QPoint(4, 2)
                                         << "gh\nkl";
-    QTest::newRow("Ctrl+Shift+Alt+Page Down") << grid << QPoint(1, 0) << "Shift+Alt+Right Ctrl+Shift+Alt+PgDown"
-                                              << grid << QPoint(2, 2) << "b\nf\nj";
-    QTest::newRow("Ctrl+Shift+Alt+Page Up") << grid << QPoint(1, 2) << "Shift+Alt+Right Ctrl+Shift+Alt+PgUp" << grid
-                                            << QPoint(2, 0) << "b\nf\nj";
+    QTest::newRow("Ctrl+Shift+Alt+Page Down")
+        << grid << QPoint(1, 0) << "Shift+Alt+Right Ctrl+Shift+Alt+PgDown" << grid << QPoint(2, 2) << "b\nf\nj";
+    QTest::newRow("Ctrl+Shift+Alt+Page Up")
+        << grid << QPoint(1, 2) << "Shift+Alt+Right Ctrl+Shift+Alt+PgUp" << grid << QPoint(2, 0) << "b\nf\nj";
     // Editing.
-    QTest::newRow("Insert toggles overwrite") << "abc" << QPoint(0, 0) << "Ins X Ins Y" << "xybc" << QPoint(2, 0)
-                                              << "";
-    QTest::newRow("Delete") << "abc" << QPoint(1, 0) << "Del" << "ac" << QPoint(1, 0) << "";
-    QTest::newRow("Backspace") << "abc" << QPoint(1, 0) << "Backspace" << "bc" << QPoint(0, 0) << "";
-    QTest::newRow("Shift+Backspace") << "abc" << QPoint(1, 0) << "Shift+Backspace" << "bc" << QPoint(0, 0) << "";
-    QTest::newRow("Ctrl+Backspace") << "one two" << QPoint(7, 0) << "Ctrl+Backspace" << "one " << QPoint(4, 0) << "";
-    QTest::newRow("Ctrl+T") << "one two" << QPoint(0, 0) << "Ctrl+T" << "two" << QPoint(0, 0) << "";
-    QTest::newRow("Ctrl+Y") << abc << QPoint(2, 1) << "Ctrl+Y" << "alpha beta\nend" << QPoint(0, 1) << "";
-    QTest::newRow("Ctrl+Shift+Y") << abc << QPoint(4, 1) << "Ctrl+Shift+Y" << "alpha beta\n  ga\nend"
-                                  << QPoint(4, 1) << "";
-    QTest::newRow("Enter keeps the indent") << "  ab" << QPoint(3, 0) << "Return" << "  a\n  b" << QPoint(2, 1)
-                                            << "";
-    QTest::newRow("Ctrl+M") << "ab" << QPoint(1, 0) << "Ctrl+M" << "a\nb" << QPoint(0, 1) << "";
-    QTest::newRow("Ctrl+A") << "ab\ncd" << QPoint(1, 0) << "Ctrl+A" << "ab\ncd" << QPoint(2, 1) << "ab\ncd";
-    QTest::newRow("Ctrl+Z") << "ab" << QPoint(2, 0) << "c Ctrl+Z" << "ab" << QPoint(2, 0) << "";
-    QTest::newRow("Alt+Backspace") << "ab" << QPoint(2, 0) << "c Alt+Backspace" << "ab" << QPoint(2, 0) << "";
-    QTest::newRow("Ctrl+Shift+Z") << "ab" << QPoint(2, 0) << "c Ctrl+Z Ctrl+Shift+Z" << "abc" << QPoint(3, 0) << "";
-    QTest::newRow("Shift+Alt+Backspace") << "ab" << QPoint(2, 0) << "c Alt+Backspace Shift+Alt+Backspace" << "abc"
-                                         << QPoint(3, 0) << "";
+    QTest::newRow("Insert toggles overwrite") << "abc" << QPoint(0, 0) << "Ins X Ins Y"
+                                              << "xybc" << QPoint(2, 0) << "";
+    QTest::newRow("Delete") << "abc" << QPoint(1, 0) << "Del"
+                            << "ac" << QPoint(1, 0) << "";
+    QTest::newRow("Backspace") << "abc" << QPoint(1, 0) << "Backspace"
+                               << "bc" << QPoint(0, 0) << "";
+    QTest::newRow("Shift+Backspace") << "abc" << QPoint(1, 0) << "Shift+Backspace"
+                                     << "bc" << QPoint(0, 0) << "";
+    QTest::newRow("Ctrl+Backspace") << "one two" << QPoint(7, 0) << "Ctrl+Backspace"
+                                    << "one " << QPoint(4, 0) << "";
+    QTest::newRow("Ctrl+T") << "one two" << QPoint(0, 0) << "Ctrl+T"
+                            << "two" << QPoint(0, 0) << "";
+    QTest::newRow("Ctrl+Y") << abc << QPoint(2, 1) << "Ctrl+Y"
+                            << "alpha beta\nend" << QPoint(0, 1) << "";
+    QTest::newRow("Ctrl+Shift+Y") << abc << QPoint(4, 1) << "Ctrl+Shift+Y"
+                                  << "alpha beta\n  ga\nend" << QPoint(4, 1) << "";
+    QTest::newRow("Enter keeps the indent") << "  ab" << QPoint(3, 0) << "Return"
+                                            << "  a\n  b" << QPoint(2, 1) << "";
+    QTest::newRow("Ctrl+M") << "ab" << QPoint(1, 0) << "Ctrl+M"
+                            << "a\nb" << QPoint(0, 1) << "";
+    QTest::newRow("Ctrl+A") << "ab\ncd" << QPoint(1, 0) << "Ctrl+A"
+                            << "ab\ncd" << QPoint(2, 1) << "ab\ncd";
+    QTest::newRow("Ctrl+Z") << "ab" << QPoint(2, 0) << "c Ctrl+Z"
+                            << "ab" << QPoint(2, 0) << "";
+    QTest::newRow("Alt+Backspace") << "ab" << QPoint(2, 0) << "c Alt+Backspace"
+                                   << "ab" << QPoint(2, 0) << "";
+    QTest::newRow("Ctrl+Shift+Z") << "ab" << QPoint(2, 0) << "c Ctrl+Z Ctrl+Shift+Z"
+                                  << "abc" << QPoint(3, 0) << "";
+    QTest::newRow("Shift+Alt+Backspace") << "ab" << QPoint(2, 0) << "c Alt+Backspace Shift+Alt+Backspace"
+                                         << "abc" << QPoint(3, 0) << "";
     QTest::newRow("Ctrl+Insert, Shift+Insert") << "ab" << QPoint(0, 0) << "Shift+Right Ctrl+Ins End Shift+Ins"
                                                << "aba" << QPoint(3, 0) << "";
-    QTest::newRow("Shift+Delete") << "ab" << QPoint(0, 0) << "Shift+Right Shift+Del End Shift+Ins" << "ba"
-                                  << QPoint(2, 0) << "";
-    QTest::newRow("Ctrl+Shift+I") << "a\nb" << QPoint(0, 0) << "Shift+Down Ctrl+Shift+I" << "    a\nb"
-                                  << QPoint(0, 1) << "    a\n";
+    QTest::newRow("Shift+Delete") << "ab" << QPoint(0, 0) << "Shift+Right Shift+Del End Shift+Ins"
+                                  << "ba" << QPoint(2, 0) << "";
+    QTest::newRow("Ctrl+Shift+I") << "a\nb" << QPoint(0, 0) << "Shift+Down Ctrl+Shift+I"
+                                  << "    a\nb" << QPoint(0, 1) << "    a\n";
     QTest::newRow("Ctrl+Shift+U") << "      a\n  b" << QPoint(0, 0) << "Shift+Down Shift+End Ctrl+Shift+U"
                                   << "  a\nb" << QPoint(1, 1) << "  a\nb";
-    QTest::newRow("Tab to below the next word above") << "path to\n" << QPoint(0, 1) << "Tab" << "path to\n     "
-                                                      << QPoint(5, 1) << "";
+    QTest::newRow("Tab to below the next word above") << "path to\n"
+                                                      << QPoint(0, 1) << "Tab"
+                                                      << "path to\n     " << QPoint(5, 1) << "";
     QTest::newRow("Tab past the text above: next tab stop") << "ab\nabcd" << QPoint(4, 1) << "Tab"
                                                             << "ab\nabcd    " << QPoint(8, 1) << "";
-    QTest::newRow("Tab is spaces") << "" << QPoint(0, 0) << "Tab x" << "        x" << QPoint(9, 0) << "";
+    QTest::newRow("Tab is spaces") << "" << QPoint(0, 0) << "Tab x"
+                                   << "        x" << QPoint(9, 0) << "";
     QTest::newRow("Shift+Tab removes blanks to the tab stop") << "          x" << QPoint(10, 0) << "Shift+Tab"
                                                               << "        x" << QPoint(8, 0) << "";
-    QTest::newRow("Shift+Tab over text moves only") << "abcdefghij" << QPoint(10, 0) << "Shift+Tab" << "abcdefghij"
-                                                    << QPoint(8, 0) << "";
-    QTest::newRow("Ctrl+Shift+B") << "(a(b)c)" << QPoint(0, 0) << "Ctrl+Shift+B" << "(a(b)c)" << QPoint(6, 0) << "";
+    QTest::newRow("Shift+Tab over text moves only") << "abcdefghij" << QPoint(10, 0) << "Shift+Tab"
+                                                    << "abcdefghij" << QPoint(8, 0) << "";
+    QTest::newRow("Ctrl+Shift+B") << "(a(b)c)" << QPoint(0, 0) << "Ctrl+Shift+B"
+                                  << "(a(b)c)" << QPoint(6, 0) << "";
     // Keys outside the table type as usual.
-    QTest::newRow("plain typing") << "" << QPoint(0, 0) << "a B" << "ab" << QPoint(2, 0) << "";
+    QTest::newRow("plain typing") << "" << QPoint(0, 0) << "a B"
+                                  << "ab" << QPoint(2, 0) << "";
 }
 
 void tst_DLGTaskEditor::keystrokes()
@@ -1088,9 +1132,7 @@ void tst_DLGTaskEditor::markupWord()
     QsciScintilla* ed = shown.window.editor();
     ed->setText(QStringLiteral("data x data\ndatabase data"));
     ed->setCursorPosition(0, 1);
-    const auto marked = [ed](int position) {
-        return ed->SendScintilla(QSB::SCI_INDICATORVALUEAT, 8, position) != 0;
-    };
+    const auto marked = [ed](int position) { return ed->SendScintilla(QSB::SCI_INDICATORVALUEAT, 8, position) != 0; };
     QTest::keyClick(ed, Qt::Key_M, Qt::AltModifier);
     QVERIFY(marked(0));
     QVERIFY(marked(7));
@@ -1225,6 +1267,18 @@ void tst_DLGTaskEditor::escapeClosesThroughCloseQuery()
     QTest::keyClick(shown.window.editor(), Qt::Key_Escape);
     QVERIFY(!shown.window.isVisible());
     QCOMPARE(shown.window.result(), mrCancel);
+}
+
+void tst_DLGTaskEditor::popupMenuOnTheText()
+{
+    TShownEditor shown;
+    QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+    QWidget* viewport = shown.window.editor()->viewport();
+    auto* popup = shown.window.findChild<QMenu*>(QStringLiteral("popTaskScript"));
+    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, 20), viewport->mapToGlobal(QPoint(20, 20)));
+    QApplication::sendEvent(viewport, &event);
+    QVERIFY(popup->isVisible());
+    popup->hide();
 }
 
 void tst_DLGTaskEditor::changeBar()

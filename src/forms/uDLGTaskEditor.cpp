@@ -257,10 +257,14 @@ void TEditorKeys::buildTable()
     bind(Qt::Key_Home, shiftAlt, [this] { send(QSB::SCI_HOMERECTEXTEND); });
     bind(Qt::Key_End, shiftAlt, [this] { send(QSB::SCI_LINEENDRECTEXTEND); });
     const Qt::KeyboardModifiers ctrlShiftAlt = ctrl | shift | alt;
-    bind(Qt::Key_PageDown, ctrlShiftAlt,
-        [this] { rectExtendTo(send(QSB::SCI_FINDCOLUMN, lastVisibleLine(), send(QSB::SCI_GETCOLUMN, send(QSB::SCI_GETCURRENTPOS)))); });
-    bind(Qt::Key_PageUp, ctrlShiftAlt,
-        [this] { rectExtendTo(send(QSB::SCI_FINDCOLUMN, firstVisibleLine(), send(QSB::SCI_GETCOLUMN, send(QSB::SCI_GETCURRENTPOS)))); });
+    bind(Qt::Key_PageDown, ctrlShiftAlt, [this] {
+        rectExtendTo(
+            send(QSB::SCI_FINDCOLUMN, lastVisibleLine(), send(QSB::SCI_GETCOLUMN, send(QSB::SCI_GETCURRENTPOS))));
+    });
+    bind(Qt::Key_PageUp, ctrlShiftAlt, [this] {
+        rectExtendTo(
+            send(QSB::SCI_FINDCOLUMN, firstVisibleLine(), send(QSB::SCI_GETCOLUMN, send(QSB::SCI_GETCURRENTPOS))));
+    });
     bind(Qt::Key_Home, ctrlShiftAlt, [this] { rectExtendTo(0); });
     bind(Qt::Key_End, ctrlShiftAlt, [this] { rectExtendTo(send(QSB::SCI_GETLENGTH)); });
 
@@ -607,8 +611,7 @@ public:
             send(QSB::SCI_MARKERDELETE, line, MarkSaved);
             if (!(send(QSB::SCI_MARKERGET, line) & (1 << MarkChanged)))
                 send(QSB::SCI_MARKERADD, line, MarkChanged);
-            if ((type & QSB::SC_PERFORMED_USER) && !m_trimming
-                && !(send(QSB::SCI_MARKERGET, line) & (1 << MarkTrim)))
+            if ((type & QSB::SC_PERFORMED_USER) && !m_trimming && !(send(QSB::SCI_MARKERGET, line) & (1 << MarkTrim)))
                 send(QSB::SCI_MARKERADD, line, MarkTrim);
         }
     }
@@ -832,8 +835,7 @@ void TfrmDLGTaskEditor::setupEditor()
     const auto fitNumbers = [ed] {
         const int digits = qMax(2, int(QString::number(ed->lines()).size()));
         const QByteArray sample(digits, '9');
-        const long width
-            = ed->SendScintilla(QSB::SCI_TEXTWIDTH, QSB::STYLE_LINENUMBER, sample.constData()) + 3;
+        const long width = ed->SendScintilla(QSB::SCI_TEXTWIDTH, QSB::STYLE_LINENUMBER, sample.constData()) + 3;
         ed->setMarginWidth(MarginNumbers, int(qMax(17L, width)));
     };
     fitNumbers();
