@@ -97,7 +97,9 @@ QStringList readLines(const QString& path)
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (disk full, size limit) shows in write()'s result:
+    // a buffered one would be lost on the way and commit() would still succeed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EFileError::createFailed(path, file.errorString());
     if (file.write(bytes) != bytes.size() || !file.commit())
         throw EFileError::createFailed(path, file.errorString());

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# pondrel as the file handler of its two file types, end to end: run inside desktop.sh.
+#   dispatch_e2e.sh <pondrel binary>
+set -euo pipefail
+bin=$(realpath "$1")
+root=$PONDREL_TEST_ROOT log=$PONDREL_OPENED_LOG
+config="$XDG_CONFIG_HOME/Wendle/Wendle.cfg"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# No tray icon may dock in the file-handler paths.
+no_tray_icon() { ! xwininfo -root -tree | grep -q '"pondrel": ("pondrel"'; }
+
+wait_window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1; }
+
+wait_exit() {
+    local pid=$1 rc
+    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$pid" 2>/dev/null && fail "pondrel did not end"
+    wait "$pid" && rc=0 || rc=$?
+    [ "$rc" = 0 ] || fail "exit code $rc"
+}
+
+echo "content" > "$root/doc one.txt"
+printf '%s\r\n' "$root/doc one.txt" > "$root/daily.pnts"
+
+# A task script alone: edited, never run.
+"$bin" "$root/daily.pnts" >"$root/edit.out" 2>&1 &
+app=$!
+editor=$(wait_window '^pondrel :: Task Editor :: daily.pnts$') || fail "the script editor did not open"
+no_tray_icon || fail "a tray icon appeared"
+xdotool windowfocus --sync "$editor"; xdotool key --clearmodifiers ctrl+F4
+wait_exit "$app"
+[ ! -s "$log" ] || fail "the script was run instead of edited"
+
+# A task script with further arguments: run, and the application ends by itself.
+"$bin" "$root/daily.pnts" run these are ignored
+for _ in $(seq 100); do [ -s "$log" ] && break; sleep 0.1; done
+[ "$(cat "$log")" = "$root/doc one.txt" ] || fail "the script's file was not opened: $(cat "$log")"
+
+# A task list, Cancel: nothing is written, not even the configuration folder.
+printf 'Daily|%s||||\r\n' "$root/daily.pnts" > "$root/my list.pntl"
+"$bin" "$root/my list.pntl" >"$root/list.out" 2>&1 &
+app=$!
+editor=$(wait_window '^pondrel Task List Editor$') || fail "the list editor did not open"
+no_tray_icon || fail "a tray icon appeared"
+xdotool windowfocus --sync "$editor"; xdotool key --clearmodifiers Escape
+wait_exit "$app"
+[ ! -e "$XDG_CONFIG_HOME/Wendle" ] || fail "Cancel wrote the configuration"
+
+# The same list, OK, given by a relative path: stored exactly as given, under "Pondrel".
+cd "$root"
+"$bin" "my list.pntl" more >"$root/list.out" 2>&1 &
+app=$!
+editor=$(wait_window '^pondrel Task List Editor$') || fail "the list editor did not open"
+xdotool windowfocus --sync "$editor"; xdotool key --clearmodifiers Return
+wait_exit "$app"
+[ "$(cat "$config")" = "$(printf '[Pondrel]\r\nCurrentList=my list.pntl\r\n\r')" ] ||
+    fail "unexpected configuration: $(od -c "$config" | head)"
+echo "PASS"
