@@ -1,0 +1,301 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+// Hostile names and files through the runner, the readers and the command-line handler:
+// every path reaches the default-handler seam exactly as written, or is refused with a
+// clear message; nothing hangs on a device and nothing goes through a shell.
+#include "app/uDispatch.h"
+
+#include "forms/uErrorReport.h"
+#include "platform/uFileError.h"
+#include "platform/uPlatform.h"
+#include "platform/uTextFile.h"
+#include "tasks/uTaskList.h"
+#include "tasks/uTaskScript.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path + ": " + file.errorString()));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// Names a shell would act on, or a program would take for an option.
+const char* const HostileNames[] = {
+    "with space.txt",
+    "  leading and trailing blanks  ",
+    "\"quoted\".txt",
+    "it's.txt",
+    "$(touch pwned)",
+    "`touch pwned`",
+    "$HOME",
+    "a;b&&c|d>e<f.txt",
+    "*",
+    "~",
+    "back\\slash.txt",
+    "tab\there.txt",
+    "-rf",
+    "--help",
+    "-",
+    "#hash%percent?.txt",
+    "Größe ünd ✓.txt",
+};
+
+} // namespace
+
+class tst_HostileInput final : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void runnerOpensHostileNamesExactly();
+    void veryLongPaths();
+    void namesThatAreNotUtf8();
+    void deviceAndFifoFilesAreRefused_data();
+    void deviceAndFifoFilesAreRefused();
+    void commandLineWithHostileNames_data();
+    void commandLineWithHostileNames();
+    void commandLineWithADevice_data();
+    void commandLineWithADevice();
+
+private:
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+
+    QTemporaryDir m_dir;
+    QString m_oldCurrent;
+    QStringList m_opened;
+    QStringList m_errors;
+};
+
+void tst_HostileInput::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    errorreport::SetReporter([this](const QString& message) { m_errors << message; });
+    m_oldCurrent = QDir::currentPath();
+}
+
+void tst_HostileInput::init()
+{
+    platform::setOpenHandler([this](const QString& opened) {
+        m_opened << opened;
+        return true;
+    });
+    m_opened.clear();
+    m_errors.clear();
+}
+
+void tst_HostileInput::cleanup()
+{
+    platform::setOpenHandler({});
+    QDir::setCurrent(m_oldCurrent);
+}
+
+// Absolute and relative (a leading "-" included) lines reach the handler as written.
+void tst_HostileInput::runnerOpensHostileNamesExactly()
+{
+    const QString folder = path(QStringLiteral("names"));
+    QVERIFY(QDir().mkpath(folder));
+    QStringList lines;
+    for (const char* name : HostileNames) {
+        const QString file = folder + QLatin1Char('/') + QString::fromUtf8(name);
+        writeFile(file, "text\n");
+        lines << file;
+    }
+    QVERIFY(QDir::setCurrent(folder));
+    lines << QStringLiteral("-rf") << QStringLiteral("--help") << QStringLiteral("$(touch pwned)");
+    const QString script = path(QStringLiteral("hostile.pnts"));
+    textfile::writeLines(script, lines);
+
+    RunTaskScript(script);
+    QCOMPARE(m_opened, lines);
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/pwned")));
+    QVERIFY(!QFile::exists(m_oldCurrent + QStringLiteral("/pwned")));
+    QVERIFY(m_errors.isEmpty());
+
+    // The same paths as task-list entries keep every character (a "|" cannot be in one).
+    QList<TTask> tasks;
+    for (const QString& line : std::as_const(lines))
+        if (!line.contains(QLatin1Char('|')))
+            tasks.append({ line, line });
+    const QString list = path(QStringLiteral("hostile.pntl"));
+    WriteTaskList(list, tasks);
+    QCOMPARE(ReadTaskList(list), tasks);
+}
+
+// A path near the system's limit is opened as written; one beyond it names nothing and is
+// passed over like any missing item.
+void tst_HostileInput::veryLongPaths()
+{
+    QString deep = path(QStringLiteral("deep"));
+    const QString part(200, QLatin1Char('d'));
+    while (deep.size() < 3600)
+        deep += QLatin1Char('/') + part;
+    QVERIFY(QDir().mkpath(deep));
+    const QString longFile = deep + QLatin1Char('/') + QString(250, QLatin1Char('f'));
+    writeFile(longFile, "text\n");
+    const QString tooLong = deep + QLatin1Char('/') + part + QLatin1Char('/') + part + QLatin1Char('/') + part;
+    const QString longName = path(QString(300, QLatin1Char('n')));
+
+    const QString script = path(QStringLiteral("long-paths.pnts"));
+    textfile::writeLines(script, { tooLong, longName, longFile, QString(100000, QLatin1Char('x')) });
+    RunTaskScript(script);
+    QCOMPARE(m_opened, QStringList { longFile });
+
+    // A script or list whose own name is too long is no file: nothing happens, or the
+    // reader's error names it.
+    RunTaskScript(tooLong);
+    QVERIFY_THROWS_EXCEPTION(EFileError, ReadTaskList(tooLong));
+    QCOMPARE(m_opened.size(), 1);
+}
+
+// Linux names are bytes; a script line decodes as UTF-8 with undecodable bytes replaced,
+// so a name that is not UTF-8 cannot be named in a script and is never opened.
+void tst_HostileInput::namesThatAreNotUtf8()
+{
+    const QByteArray folder = QFile::encodeName(path(QStringLiteral("bytes")));
+    QVERIFY(QDir().mkpath(path(QStringLiteral("bytes"))));
+    const QByteArray badName = folder + "/bad\xff\xfe.txt";
+    const int fd = ::open(badName.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    QVERIFY(fd >= 0);
+    QCOMPARE(::write(fd, "x\n", 2), ssize_t(2));
+    ::close(fd);
+    const QString good = path(QStringLiteral("bytes/good.txt"));
+    writeFile(good, "text\n");
+
+    const QString script = path(QStringLiteral("bytes.pnts"));
+    writeFile(script, badName + "\r\n" + good.toUtf8() + "\r\n" + folder + "/\xc3\x28\r\n");
+    RunTaskScript(script);
+    QCOMPARE(m_opened, QStringList { good });
+
+    // The same bytes as a task list: read, not refused, and the task keeps the line's text.
+    const QString list = path(QStringLiteral("bytes.pntl"));
+    writeFile(list, "Bad|" + badName + "||||\r\n");
+    const QList<TTask> tasks = ReadTaskList(list);
+    QCOMPARE(tasks.size(), 1);
+    QVERIFY(tasks.first().scriptPath.contains(QChar(QChar::ReplacementCharacter)));
+    QVERIFY(!platform::fileExists(tasks.first().scriptPath));
+}
+
+void tst_HostileInput::deviceAndFifoFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("/dev/zero itself") << "zero";
+    QTest::newRow("link to /dev/zero") << "link";
+    QTest::newRow("/dev/urandom") << "urandom";
+    QTest::newRow("fifo with no writer") << "fifo";
+    QTest::newRow("sparse file beyond the size bound") << "huge";
+}
+
+// As a task script or a task list: a clear error at once, no hang, no runaway memory.
+void tst_HostileInput::deviceAndFifoFilesAreRefused()
+{
+    QFETCH(QString, kind);
+    QString file;
+    QString reason = QStringLiteral("Not a regular file");
+    if (kind == QLatin1String("zero")) {
+        file = QStringLiteral("/dev/zero");
+    } else if (kind == QLatin1String("urandom")) {
+        file = QStringLiteral("/dev/urandom");
+    } else if (kind == QLatin1String("link")) {
+        file = path(QStringLiteral("zero-link.pnts"));
+        QFile::remove(file);
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    } else if (kind == QLatin1String("fifo")) {
+        file = path(QStringLiteral("fifo.pnts"));
+        QFile::remove(file);
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+    } else {
+        file = path(QStringLiteral("huge.pnts"));
+        QFile sparse(file);
+        QVERIFY(sparse.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QVERIFY(sparse.resize(textfile::MaxTextFileSize + 4096));
+        reason = QStringLiteral("File is too large");
+    }
+    const QString expected = QStringLiteral("Unable to open file \"%1\": %2").arg(file, reason);
+
+    for (int reader = 0; reader < 2; ++reader) {
+        try {
+            if (reader == 0)
+                RunTaskScript(file);
+            else
+                ReadTaskList(file);
+            QFAIL("the reader accepted it");
+        } catch (const EFileError& error) {
+            QCOMPARE(error.message(), expected);
+        }
+    }
+    QVERIFY(m_opened.isEmpty());
+}
+
+void tst_HostileInput::commandLineWithHostileNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("leading dash") << "-x.pnts";
+    QTest::newRow("double dash") << "--run.pnts";
+    QTest::newRow("command substitution") << "$(touch pwned).pnts";
+    QTest::newRow("quotes and blanks") << "\"a b\" 'c'.pnts";
+    QTest::newRow("shell operators") << "a;b|c&d.PNTS";
+}
+
+// "pondrel <script> run": the script is run by the name given, relative to the working
+// folder, and its lines are opened as written.
+void tst_HostileInput::commandLineWithHostileNames()
+{
+    QFETCH(QString, name);
+    const QString folder = path(QStringLiteral("cli"));
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir::setCurrent(folder));
+    const QString target = QStringLiteral("-target $(id).txt");
+    writeFile(folder + QLatin1Char('/') + target, "text\n");
+    writeFile(folder + QLatin1Char('/') + name, target.toUtf8() + "\n");
+
+    QVERIFY(DispatchCommandLine({ name, QStringLiteral("--run"), QStringLiteral("$(touch pwned)") }));
+    QCOMPARE(m_opened, QStringList { target });
+    QVERIFY(m_errors.isEmpty());
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/pwned")));
+}
+
+void tst_HostileInput::commandLineWithADevice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("script to run") << "zero.pnts";
+    QTest::newRow("script to edit") << "zero-edit.pnts";
+    QTest::newRow("task list to edit") << "zero.pntl";
+}
+
+// The handler refuses a device behind a script or list name with the reader's message,
+// and opens no window that would wait for the user.
+void tst_HostileInput::commandLineWithADevice()
+{
+    QFETCH(QString, name);
+    const QString file = path(name);
+    QFile::remove(file);
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    QStringList arguments { file };
+    if (name == QLatin1String("zero.pnts"))
+        arguments << QStringLiteral("run");
+
+    QVERIFY(DispatchCommandLine(arguments));
+    QCOMPARE(m_errors.size(), 1);
+    QVERIFY2(m_errors.first().startsWith(QStringLiteral("Unable to open file \"%1\"").arg(file)),
+             qPrintable(m_errors.first()));
+    QVERIFY(m_opened.isEmpty());
+    QVERIFY(QApplication::topLevelWidgets().isEmpty() || !QApplication::activeModalWidget());
+}
+
+QTEST_MAIN(tst_HostileInput)
+#include "tst_HostileInput.moc"
