@@ -7,3 +7,18 @@ cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DPONDREL_BUILD_TESTS=ON -DPONDREL_BUILD_BENCH=ON >/dev/null
 cmake --build build/test
 ctest --test-dir build/test --output-on-failure --no-tests=error -j2
+
+# Every libFuzzer target for a few seconds, so that they keep building and stay clean
+# (longer runs: fuzz/run.sh <seconds-per-target>).
+fuzz/run.sh 5
+
+# The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and
+# LeakSanitizer. Leaks inside third-party libraries (fonts, X, D-Bus) are suppressed by
+# tests/lsan.supp; a leak or a report in pondrel's own code fails the run.
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPONDREL_SANITIZE=ON \
+      -DPONDREL_BUILD_TESTS=ON -DPONDREL_BUILD_BENCH=OFF >/dev/null
+cmake --build build/asan
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1 \
+LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
+UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build/asan --output-on-failure --no-tests=error -j2
