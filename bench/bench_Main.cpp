@@ -40,6 +40,9 @@ void BM_PopMainPopup(benchmark::State& state)
     TfrmMain window;
     for (auto _ : state) {
         window.popMainPopup();
+        // The replaced entries are deleted later; let that, and every other event the
+        // rebuild posted, happen inside the measurement.
+        QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -58,6 +61,7 @@ void BM_PlainMenuFill(benchmark::State& state)
         menu.clear(); // deletes the entries the menu owns
         for (const QString& caption : captions)
             menu.addAction(icon, caption);
+        QCoreApplication::sendPostedEvents();
     }
     state.SetItemsProcessed(state.iterations() * entries);
 }

@@ -81,7 +81,9 @@ void TfrmMain::buildMenu()
     m_mnuLaunchItem = m_mnuLaunch->addAction(QStringLiteral("mnuLaunchItem"));
     m_mnuLaunchItem->setObjectName(QStringLiteral("mnuLaunchItem"));
     m_mnuLaunchItem->setVisible(false);
-    connect(m_mnuLaunchItem, &QAction::triggered, this, [this] { mnuLaunchItemClick(QString()); });
+    // One connection serves every entry: each carries its script path as its data.
+    connect(m_mnuLaunch, &QMenu::triggered, this,
+            [this](QAction* entry) { mnuLaunchItemClick(entry->data().toString()); });
     m_popMain->addSeparator()->setObjectName(QStringLiteral("Separator1"));
     m_popMain->addAction(m_ui->actApplicationEditor);
     m_popMain->addAction(m_ui->actApplicationSettings);
@@ -150,32 +152,35 @@ void TfrmMain::popMainPopup()
 
 void TfrmMain::clearLaunchEntries()
 {
+    m_mnuLaunchItem = nullptr;
+    if (m_runningLaunches == 0) {
+        m_mnuLaunch->clear(); // deletes the entries, which the submenu owns
+        return;
+    }
+    // The chosen entry may still be on the call stack of a running script.
     const QList<QAction*> entries = m_mnuLaunch->actions();
     for (QAction* entry : entries) {
         m_mnuLaunch->removeAction(entry);
-        // The chosen entry may still be on the call stack of a running script.
         entry->deleteLater();
     }
-    m_mnuLaunchItem = nullptr;
 }
 
 void TfrmMain::addLaunchEntry(const QString& caption, const QString& scriptPath)
 {
-    auto* entry = new QAction(m_launchEntryIcon, menuCaption(caption), this);
-    entry->setToolTip(scriptPath);
+    QAction* entry = m_mnuLaunch->addAction(m_launchEntryIcon, menuCaption(caption));
     entry->setData(scriptPath);
-    connect(entry, &QAction::triggered, this, [this, scriptPath] { mnuLaunchItemClick(scriptPath); });
-    m_mnuLaunch->addAction(entry);
 }
 
 void TfrmMain::mnuLaunchItemClick(QString scriptPath)
 {
     // scriptPath is our own copy: the menu can be rebuilt, and the entry destroyed, while
     // the script runs.
+    ++m_runningLaunches;
     errorreport::Guarded([&scriptPath] {
         if (platform::fileExists(scriptPath))
             RunTaskScript(scriptPath);
     });
+    --m_runningLaunches;
 }
 
 void TfrmMain::actApplicationEditorExecute()

@@ -73,7 +73,7 @@ private:
     QIcon m_launchEntryIcon; // ilMain_22px, image 4
     QTimer* m_trayWatch = nullptr;
     int m_trayWaitedMs = 0;
-    bool m_closing = false;
+    int m_runningLaunches = 0; // launches whose scripts are running, nested or not
 };
 
 // The single tray window while it exists (null in the command-line file paths).
