@@ -130,7 +130,7 @@ void TfrmMain::showEvent(QShowEvent* event)
 void TfrmMain::FormShow()
 {
     // Only the stand-in for a missing tray may stay on the screen.
-    if (!m_trayWatch || !m_trayWatch->property("fallbackShown").toBool())
+    if (!m_fallbackShown)
         QTimer::singleShot(0, this, &QWidget::hide);
 }
 
@@ -250,15 +250,14 @@ void TfrmMain::watchForTray()
     m_trayWatch = new QTimer(this);
     m_trayWatch->setInterval(250);
     connect(m_trayWatch, &QTimer::timeout, this, [this] {
-        const bool fallbackShown = m_trayWatch->property("fallbackShown").toBool();
         if (QSystemTrayIcon::isSystemTrayAvailable()) {
             m_trayWatch->stop();
-            if (fallbackShown)
+            if (m_fallbackShown)
                 showFallbackWindow(false);
             return;
         }
         m_trayWaitedMs += m_trayWatch->interval();
-        if (!fallbackShown && m_trayWaitedMs >= TrayWaitMs) {
+        if (!m_fallbackShown && m_trayWaitedMs >= TrayWaitMs) {
             showFallbackWindow(true);
             m_trayWatch->setInterval(1000);
         }
@@ -268,7 +267,7 @@ void TfrmMain::watchForTray()
 
 void TfrmMain::showFallbackWindow(bool show)
 {
-    m_trayWatch->setProperty("fallbackShown", show);
+    m_fallbackShown = show;
     if (!show) {
         hide();
         setWindowFlags(Qt::Tool);

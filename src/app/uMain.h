@@ -73,6 +73,7 @@ private:
     QIcon m_launchEntryIcon; // ilMain_22px, image 4
     QTimer* m_trayWatch = nullptr;
     int m_trayWaitedMs = 0;
+    bool m_fallbackShown = false; // the window stands in for a missing tray
     int m_runningLaunches = 0; // launches whose scripts are running, nested or not
 };
 
