@@ -72,6 +72,22 @@ xdotool key Down Right Return   # Launch > first entry
 wait_log_lines 4
 sleep 0.3
 
+if [ "$mode" = fallback ]; then
+    # A tray host that appears later takes over: the icon docks and the window goes.
+    trayer --edge top --align right --widthtype pixel --width 120 --height 32 \
+        --SetDockType true --transparent false >"$root/late-trayer.log" 2>&1 &
+    late_tray=$!
+    trap 'kill $late_tray 2>/dev/null' EXIT
+    target=""
+    for _ in $(seq 100); do
+        target=$(tray_icon_window)
+        [ -n "$target" ] && ! xdotool search --onlyvisible --name '^pondrelLaunch$' >/dev/null 2>&1 && break
+        target=""
+        sleep 0.1
+    done
+    [ -n "$target" ] || fail "the icon did not take over from the window when a tray appeared"
+fi
+
 open_menu
 xdotool key Up Return           # Exit, the last entry
 for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
