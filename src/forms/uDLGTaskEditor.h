@@ -11,6 +11,7 @@ class QCloseEvent;
 class QFileDialog;
 class QMenu;
 class QsciScintilla;
+class TChangeBar;
 
 namespace Ui {
 class frmDLGTaskEditor;
@@ -69,6 +70,7 @@ private:
 
     void setupActions();
     void setupEditor();
+    void setupGutter();
     void setupKeys();
     void setupFileDialogs();
     void updateCaption();
@@ -81,8 +83,7 @@ private:
     std::unique_ptr<Ui::frmDLGTaskEditor> m_ui;
     QFileDialog* m_dlgFilename = nullptr;
     QFileDialog* m_dlgDir = nullptr;
-    class TEditorKeys* m_keys = nullptr;
-    class TChangeBar* m_changeBar = nullptr;
+    TChangeBar* m_changeBar = nullptr;
     // Commands such as Cut mark the text changed even when they changed nothing.
     bool m_forcedModified = false;
 };
