@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // The task list editor driven as a user would: its actions, the real (non-native) shared
 // file dialogs, the real question window and the real task script editor.
+#include "TestFiles.h"
 #include "forms/uAsk.h"
 #include "forms/uDLGListEditor.h"
 #include "forms/uDLGTaskEditor.h"
@@ -168,19 +169,6 @@ void inScriptEditor(TModalDriver& driver, std::function<void(TfrmDLGTaskEditor*)
         [act](QWidget* w) { act(static_cast<TfrmDLGTaskEditor*>(w)); });
 }
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QTreeWidget* rowsOf(TfrmDLGListEditor& editor)
 {
     return editor.findChild<QTreeWidget*>(QStringLiteral("lvTasks"));
@@ -258,10 +246,7 @@ private:
     // A task list file on disk with the given task lines, each ended by CR LF.
     QString listFile(const QString& name, const QStringList& lines)
     {
-        QByteArray bytes;
-        for (const QString& line : lines)
-            bytes += line.toUtf8() + "\r\n";
-        writeFile(path(name), bytes);
+        putBytes(path(name), crlfLines(lines));
         return path(name);
     }
 
@@ -399,7 +384,7 @@ private slots:
         trigger(editor, "actFileSave");
         QCOMPARE(editor.ListFileName, list);
         QCOMPARE(editor.ListModified, false);
-        QCOMPARE(readAll(list), QByteArray("B|b.pnts||||\r\n"));
+        QCOMPARE(fileBytes(list), QByteArray("B|b.pnts||||\r\n"));
 
         trigger(editor, "actFileNew");
         QCOMPARE(editor.ListFileName, QString());
@@ -440,7 +425,7 @@ private slots:
         QFETCH(QString, question);
         const QByteArray original("A|a.pnts||||\r\nB|b.pnts||||\r\n");
         const QString list = path(QStringLiteral("question.pntl"));
-        writeFile(list, original);
+        putBytes(list, original);
 
         TfrmDLGListEditor editor;
         TModalDriver driver;
@@ -480,7 +465,7 @@ private slots:
         verifyDriver(driver);
         QCOMPARE(questions, question.isEmpty() ? QStringList() : QStringList({ question }));
         const bool saved = answer == 6;
-        QCOMPARE(readAll(list), saved ? QByteArray("B|b.pnts||||\r\n") : original);
+        QCOMPARE(fileBytes(list), saved ? QByteArray("B|b.pnts||||\r\n") : original);
         QCOMPARE(m_reports, QStringList());
     }
 
@@ -513,7 +498,7 @@ private slots:
         QCOMPARE(runModal(editor, driver, [&editor, way] { closeBy(editor, way); }), result);
         verifyDriver(driver);
         QCOMPARE(questions, QStringList({ "File has changed, save before close?" }));
-        QCOMPARE(readAll(list), QByteArray("A|a.pnts||||\r\n"));
+        QCOMPARE(fileBytes(list), QByteArray("A|a.pnts||||\r\n"));
         QCOMPARE(editor.ListFileName, list);
         QCOMPARE(editor.ListModified, false);
     }
@@ -551,7 +536,7 @@ private slots:
         verifyDriver(driver);
         QVERIFY2(m_reports.value(0).startsWith(QStringLiteral("Unable to create file \"") + list + u'"'),
             qPrintable(m_reports.value(0)));
-        QCOMPARE(readAll(list), QByteArray("A|a.pnts||||\r\n"));
+        QCOMPARE(fileBytes(list), QByteArray("A|a.pnts||||\r\n"));
         QCOMPARE(editor.ListModified, true);
     }
 
@@ -660,7 +645,7 @@ private slots:
     void editAndExecuteNeedASelectedRow()
     {
         const QString script = path(QStringLiteral("run.pnts"));
-        writeFile(script, m_dir.path().toUtf8() + "\r\n");
+        putBytes(script, m_dir.path().toUtf8() + "\r\n");
         const QString list = listFile(QStringLiteral("norow.pntl"), { "Run|" + script + "||||" });
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
@@ -698,7 +683,7 @@ private slots:
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("add")));
         QFile::remove(script);
         if (!existing.isNull())
-            writeFile(script, existing);
+            putBytes(script, existing);
 
         TfrmDLGListEditor editor;
         TModalDriver driver;
@@ -771,7 +756,7 @@ private slots:
         QFETCH(QString, row);
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("select")));
         const QString script = path(QStringLiteral("select/") + fileName);
-        writeFile(script, "/tmp\r\n");
+        putBytes(script, "/tmp\r\n");
         const QString list = listFile(QStringLiteral("select.pntl"), { "First|first.pnts||||" });
 
         TfrmDLGListEditor editor;
@@ -813,7 +798,7 @@ private slots:
         const QString script = path(QStringLiteral("edit.pnts"));
         QFile::remove(script);
         if (scriptExists)
-            writeFile(script, "/tmp\r\n/home\r\n");
+            putBytes(script, "/tmp\r\n/home\r\n");
         const QString list
             = listFile(QStringLiteral("edit.pntl"), { "Other|other.pnts||||", "Edit|" + script + "||||" });
         TfrmDLGListEditor editor;
@@ -851,10 +836,10 @@ private slots:
     {
         const QString first = path(QStringLiteral("first.txt"));
         const QString second = path(QStringLiteral("second.txt"));
-        writeFile(first, "one");
-        writeFile(second, "two");
+        putBytes(first, "one");
+        putBytes(second, "two");
         const QString script = path(QStringLiteral("execute.pnts"));
-        writeFile(script, (first + "\r\n" + second + "\r\n").toUtf8());
+        putBytes(script, (first + "\r\n" + second + "\r\n").toUtf8());
         const QString list
             = listFile(QStringLiteral("execute.pntl"), { "Other|other.pnts||||", "Run|" + script + "||||" });
         TfrmDLGListEditor editor;
@@ -896,7 +881,7 @@ private slots:
         TfrmDLGListEditor editor;
         TModalDriver driver;
         for (const QString& name : selects) {
-            writeFile(path(QStringLiteral("saveas/") + name), "/tmp\r\n");
+            putBytes(path(QStringLiteral("saveas/") + name), "/tmp\r\n");
             choose(driver, path(QStringLiteral("saveas/") + name));
             trigger(editor, "actTaskSelect");
         }
@@ -908,20 +893,20 @@ private slots:
         const QString saved = target + QStringLiteral(".pntl");
         QCOMPARE(editor.ListFileName, saved);
         QCOMPARE(editor.ListModified, false);
-        QCOMPARE(readAll(saved), QByteArray(bytes).replace("@", path(QStringLiteral("saveas")).toUtf8()));
+        QCOMPARE(fileBytes(saved), QByteArray(bytes).replace("@", path(QStringLiteral("saveas")).toUtf8()));
     }
 
     // Loading and saving back rewrites every task line in the writer's form and drops the rest.
     void loadSaveNormalises()
     {
         const QString list = path(QStringLiteral("mixed.pntl"));
-        writeFile(
+        putBytes(
             list, "\xEF\xBB\xBFName A|a.pnts\nnot a task\r|only|path\rA|B|extra|fields\r\n\r\nD||E\n||\n x | y \nZ|");
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
         trigger(editor, "actFileSave");
         QCOMPARE(m_reports, QStringList());
-        QCOMPARE(readAll(list),
+        QCOMPARE(fileBytes(list),
             QByteArray("Name A|a.pnts||||\r\n|only||||\r\nA|B||||\r\nD|||||\r\n|||||\r\n x | y ||||\r\n"));
     }
 
@@ -931,7 +916,7 @@ private slots:
     {
         const QByteArray original("A|a.pnts||||\r\nB|b.pnts||||\r\n");
         const QString list = path(QString(245, u'u') + QStringLiteral(".pntl"));
-        writeFile(list, original);
+        putBytes(list, original);
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
         TModalDriver driver;
@@ -943,7 +928,7 @@ private slots:
         QCOMPARE(m_reports.size(), 1);
         QVERIFY2(m_reports.at(0).startsWith(QStringLiteral("Unable to create file \"") + list + u'"'),
             qPrintable(m_reports.at(0)));
-        QCOMPARE(readAll(list), original);
+        QCOMPARE(fileBytes(list), original);
         QCOMPARE(editor.ListFileName, list);
         QCOMPARE(editor.ListModified, true);
 

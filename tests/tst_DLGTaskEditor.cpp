@@ -1,6 +1,8 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // The task script editor driven as a user would: its actions and keys, the real question
 // window and the real (non-native) file dialogs, on the real file system.
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "forms/uAsk.h"
 #include "forms/uDLGTaskEditor.h"
 #include "forms/uErrorReport.h"
@@ -26,10 +28,8 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include <csignal>
 #include <deque>
 #include <functional>
-#include <sys/resource.h>
 
 namespace {
 
@@ -151,19 +151,6 @@ private:
     int m_misses = 0;
     int m_stuck = 0;
 };
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 QString textOf(const TfrmDLGTaskEditor& editor)
 {
@@ -446,7 +433,7 @@ void tst_DLGTaskEditor::loadAndSaveBytes()
     QFETCH(QStringList, lines);
     QFETCH(QByteArray, written);
 
-    writeFile(path("in.pnts"), input);
+    putBytes(path("in.pnts"), input);
     TfrmDLGTaskEditor editor;
     editor.LoadTaskScript(path("in.pnts"));
     // The document's own bytes: QString conversions would drop a byte-order mark.
@@ -455,13 +442,13 @@ void tst_DLGTaskEditor::loadAndSaveBytes()
         int(ed->SendScintilla(QSB::SCI_GETLENGTH)));
     QCOMPARE(document, lines.join(QLatin1Char('\n')).toUtf8());
     editor.SaveTaskScript(path("out.pnts"));
-    QCOMPARE(readAll(path("out.pnts")), written);
+    QCOMPARE(fileBytes(path("out.pnts")), written);
 }
 
 void tst_DLGTaskEditor::loadSetsNameCaptionAndClearsFlag()
 {
     const QString file = path("daily.pnts");
-    writeFile(file, "x\r\n");
+    putBytes(file, "x\r\n");
     TfrmDLGTaskEditor editor;
     QTest::keyClicks(editor.editor(), "typed");
     QVERIFY(editor.isModified());
@@ -477,7 +464,7 @@ void tst_DLGTaskEditor::loadSetsNameCaptionAndClearsFlag()
 
 void tst_DLGTaskEditor::loadFailureLeavesState()
 {
-    writeFile(path("first.pnts"), "first\r\n");
+    putBytes(path("first.pnts"), "first\r\n");
     TfrmDLGTaskEditor editor;
     editor.LoadTaskScript(path("first.pnts"));
     QTest::keyClicks(editor.editor(), "+");
@@ -503,36 +490,32 @@ void tst_DLGTaskEditor::loadFailureLeavesState()
 void tst_DLGTaskEditor::saveFailureKeepsOldFileAndState()
 {
     const QString file = path("keep.pnts");
-    writeFile(file, "old content\r\n");
+    putBytes(file, "old content\r\n");
     TfrmDLGTaskEditor editor;
     editor.LoadTaskScript(file);
     editor.editor()->setText(QString(4096, QLatin1Char('x')));
     QVERIFY(editor.isModified());
 
-    struct rlimit saved { };
-    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 1024;
-    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
     QString message;
-    try {
-        editor.SaveTaskScript(path("other.pnts"));
-    } catch (const EFileError& error) {
-        message = error.message();
+    {
+        FileSizeLimit limit(1024);
+        QVERIFY(limit.active());
+        try {
+            editor.SaveTaskScript(path("other.pnts"));
+        } catch (const EFileError& error) {
+            message = error.message();
+        }
+        try {
+            editor.SaveTaskScript(file);
+        } catch (const EFileError& error) {
+            message += QLatin1Char('|') + error.message();
+        }
     }
-    try {
-        editor.SaveTaskScript(file);
-    } catch (const EFileError& error) {
-        message += QLatin1Char('|') + error.message();
-    }
-    setrlimit(RLIMIT_FSIZE, &saved);
-    std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY2(message.startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(path("other.pnts"))),
         qPrintable(message));
     QVERIFY2(message.contains(QStringLiteral("|Unable to create file \"%1\": ").arg(file)), qPrintable(message));
-    QCOMPARE(readAll(file), QByteArray("old content\r\n"));
+    QCOMPARE(fileBytes(file), QByteArray("old content\r\n"));
     QVERIFY(!QFile::exists(path("other.pnts")));
     QCOMPARE(editor.ScriptFileName, file);
     QCOMPARE(editor.windowTitle(), QStringLiteral("pondrel :: Task Editor :: keep.pnts"));
@@ -551,7 +534,7 @@ void tst_DLGTaskEditor::writingScriptFileNameChangesNothingElse()
     // Save then writes straight to the preset path, without a dialog.
     QTest::keyClicks(editor.editor(), "/tmp");
     editor.actFileSaveExecute();
-    QCOMPARE(readAll(path("preset.pnts")), QByteArray("/tmp\r\n"));
+    QCOMPARE(fileBytes(path("preset.pnts")), QByteArray("/tmp\r\n"));
     QCOMPARE(editor.windowTitle(), QStringLiteral("pondrel :: Task Editor :: preset.pnts"));
 }
 
@@ -560,7 +543,7 @@ void tst_DLGTaskEditor::stateTable()
 {
     const QString prefix = QStringLiteral("pondrel :: Task Editor ::");
     const QString file = path("daily.pnts");
-    writeFile(file, "a\r\n");
+    putBytes(file, "a\r\n");
     TfrmDLGTaskEditor editor;
     const auto check = [&](const QString& step, const QString& name, bool modified, const QString& caption) {
         QVERIFY2(editor.ScriptFileName == name, qPrintable(step + ": " + editor.ScriptFileName));
@@ -606,7 +589,7 @@ void tst_DLGTaskEditor::newAsksEveryTime()
 
 void tst_DLGTaskEditor::openOnModifiedUnnamedAsksNothing()
 {
-    writeFile(path("chosen.pnts"), "chosen\r\n");
+    putBytes(path("chosen.pnts"), "chosen\r\n");
     TfrmDLGTaskEditor editor;
     QTest::keyClicks(editor.editor(), "typed");
     m_modal->choose(path("chosen.pnts"));
@@ -621,8 +604,8 @@ void tst_DLGTaskEditor::openOnModifiedUnnamedAsksNothing()
 
 void tst_DLGTaskEditor::openOnModifiedNamedAsksAndSaves()
 {
-    writeFile(path("a.pnts"), "a\r\n");
-    writeFile(path("b.pnts"), "b\r\n");
+    putBytes(path("a.pnts"), "a\r\n");
+    putBytes(path("b.pnts"), "b\r\n");
     TfrmDLGTaskEditor editor;
     editor.LoadTaskScript(path("a.pnts"));
     QTest::keyClicks(editor.editor(), "x");
@@ -632,7 +615,7 @@ void tst_DLGTaskEditor::openOnModifiedNamedAsksAndSaves()
     m_modal->choose(QString());
     editor.actFileOpenExecute();
     QCOMPARE(m_modal->questions, QStringList({ "Editor has changed, save first?" }));
-    QCOMPARE(readAll(path("a.pnts")), QByteArray("xa\r\n"));
+    QCOMPARE(fileBytes(path("a.pnts")), QByteArray("xa\r\n"));
     QCOMPARE(textOf(editor), QStringLiteral("xa"));
 
     // No saves nothing, and the chosen file replaces the text.
@@ -640,7 +623,7 @@ void tst_DLGTaskEditor::openOnModifiedNamedAsksAndSaves()
     m_modal->answer(mrNo);
     m_modal->choose(path("b.pnts"));
     editor.actFileOpenExecute();
-    QCOMPARE(readAll(path("a.pnts")), QByteArray("xa\r\n"));
+    QCOMPARE(fileBytes(path("a.pnts")), QByteArray("xa\r\n"));
     QCOMPARE(textOf(editor), QStringLiteral("b"));
     QCOMPARE(editor.ScriptFileName, path("b.pnts"));
 }
@@ -671,18 +654,18 @@ void tst_DLGTaskEditor::saveAsAddsDefaultExtension()
     });
     editor.actFileSaveAsExecute();
     QCOMPARE(editor.ScriptFileName, path("daily.pnts"));
-    QCOMPARE(readAll(path("daily.pnts")), QByteArray("/srv/data\r\n"));
+    QCOMPARE(fileBytes(path("daily.pnts")), QByteArray("/srv/data\r\n"));
     QCOMPARE(editor.windowTitle(), QStringLiteral("pondrel :: Task Editor :: daily.pnts"));
     QVERIFY(!editor.isModified());
 }
 
 void tst_DLGTaskEditor::saveNamedWritesWithoutDialog()
 {
-    writeFile(path("s.pnts"), "one\ntwo\n");
+    putBytes(path("s.pnts"), "one\ntwo\n");
     TfrmDLGTaskEditor editor;
     editor.LoadTaskScript(path("s.pnts"));
     editor.actFileSaveExecute();
-    QCOMPARE(readAll(path("s.pnts")), QByteArray("one\r\ntwo\r\n"));
+    QCOMPARE(fileBytes(path("s.pnts")), QByteArray("one\r\ntwo\r\n"));
     QVERIFY(m_modal->titles.isEmpty());
 }
 
@@ -704,7 +687,7 @@ void tst_DLGTaskEditor::closeQuery()
     QFETCH(int, answer);
     QFETCH(QByteArray, onDisk);
 
-    writeFile(path("c.pnts"), "old\r\n");
+    putBytes(path("c.pnts"), "old\r\n");
     TfrmDLGTaskEditor editor;
     editor.LoadTaskScript(path("c.pnts"));
     m_modal->then<TfrmDLGTaskEditor>([how](TfrmDLGTaskEditor* window) {
@@ -719,7 +702,7 @@ void tst_DLGTaskEditor::closeQuery()
     m_modal->answer(answer);
     QCOMPARE(editor.exec(), mrCancel);
     QCOMPARE(m_modal->questions, QStringList({ "File has changed, save before close?" }));
-    QCOMPARE(readAll(path("c.pnts")), onDisk);
+    QCOMPARE(fileBytes(path("c.pnts")), onDisk);
 }
 
 void tst_DLGTaskEditor::closeUnnamedModifiedAsksNothing()
@@ -750,7 +733,7 @@ void tst_DLGTaskEditor::closeKeepsWindowWhenSaveFails()
     m_modal->answer(mrYes);
     QCOMPARE(editor.exec(), mrCancel);
     QVERIFY(stayedOpen);
-    QCOMPARE(readAll(path("elsewhere.pnts")), QByteArray("keep me\r\n"));
+    QCOMPARE(fileBytes(path("elsewhere.pnts")), QByteArray("keep me\r\n"));
     QVERIFY2(m_errors.value(0).startsWith(QStringLiteral("Unable to create file")), qPrintable(m_errors.value(0)));
     m_errors.clear();
 }
@@ -768,7 +751,7 @@ void tst_DLGTaskEditor::insertFilename()
 {
     QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("My Documents")));
     const QString file = path("My Documents/read me.txt");
-    writeFile(file, "x");
+    putBytes(file, "x");
 
     TfrmDLGTaskEditor editor;
     editor.editor()->setText(QStringLiteral("first\nsecond"));
@@ -885,7 +868,7 @@ void tst_DLGTaskEditor::clipboardCommandsAndFlag()
     QFETCH(QString, clipboard);
     QFETCH(bool, modified);
 
-    writeFile(path("t.pnts"), "abcd");
+    putBytes(path("t.pnts"), "abcd");
     TfrmDLGTaskEditor editor;
     editor.LoadTaskScript(path("t.pnts"));
     if (!clipboardBefore.isEmpty())
@@ -1248,7 +1231,7 @@ void tst_DLGTaskEditor::sharedKeysGoToActions()
     // Save under a name with Ctrl+S, then a file shortcut with the editor focused: F12.
     shown.window.ScriptFileName = path("k.pnts");
     QTest::keyClick(ed, Qt::Key_S, Qt::ControlModifier);
-    QCOMPARE(readAll(path("k.pnts")), QByteArray("keep\r\n"));
+    QCOMPARE(fileBytes(path("k.pnts")), QByteArray("keep\r\n"));
     shown.window.ScriptFileName.clear();
     m_modal->choose(QString());
     QTest::keyClick(ed, Qt::Key_F12);
@@ -1283,7 +1266,7 @@ void tst_DLGTaskEditor::popupMenuOnTheText()
 
 void tst_DLGTaskEditor::changeBar()
 {
-    writeFile(path("cb.pnts"), "one\ntwo\nthree\n");
+    putBytes(path("cb.pnts"), "one\ntwo\nthree\n");
     TShownEditor shown;
     TfrmDLGTaskEditor& editor = shown.window;
     editor.LoadTaskScript(path("cb.pnts"));
@@ -1324,7 +1307,7 @@ void tst_DLGTaskEditor::changeBar()
 // Blanks typed at the end of a line go when the caret leaves it, and are never saved.
 void tst_DLGTaskEditor::trailingSpacesOfEditedLines()
 {
-    writeFile(path("t.pnts"), "kept  \nx\n");
+    putBytes(path("t.pnts"), "kept  \nx\n");
     TShownEditor shown;
     QVERIFY(QTest::qWaitForWindowActive(&shown.window));
     TfrmDLGTaskEditor& editor = shown.window;
@@ -1334,7 +1317,7 @@ void tst_DLGTaskEditor::trailingSpacesOfEditedLines()
     ed->setCursorPosition(1, 1);
     QTest::keyClicks(ed, "y   ");
     editor.SaveTaskScript(path("t.pnts"));
-    QCOMPARE(readAll(path("t.pnts")), QByteArray("kept  \r\nxy\r\n"));
+    QCOMPARE(fileBytes(path("t.pnts")), QByteArray("kept  \r\nxy\r\n"));
     QCOMPARE(caretOf(editor).y(), 1);
 
     QTest::keyClicks(ed, "z  ");

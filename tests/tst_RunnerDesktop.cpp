@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // The runner on the real desktop stack: Qt's xcb platform, QDesktopServices and xdg-open,
 // with tests/e2e/desktop.sh's recording handler as the default application.
+#include "TestFiles.h"
 #include "tasks/uTaskScript.h"
 
 #include <QApplication>
@@ -8,17 +9,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
-
-namespace {
-
-void putBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-} // namespace
 
 class tst_RunnerDesktop final : public QObject {
     Q_OBJECT

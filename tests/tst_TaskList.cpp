@@ -1,4 +1,5 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "TestFiles.h"
 #include "platform/uFileError.h"
 #include "tasks/uTaskList.h"
 
@@ -16,27 +17,6 @@ QStringList shown(const QList<TTask>& tasks)
     for (const TTask& task : tasks)
         out.append(task.name + QLatin1Char('|') + task.scriptPath);
     return out;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void putBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray encoded(QStringConverter::Encoding encoding, const QString& text)
-{
-    QStringEncoder encoder(encoding);
-    return encoder(text);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "TestFiles.h"
 #include "platform/uFileError.h"
 #include "platform/uPlatform.h"
 #include "tasks/uTaskScript.h"
@@ -11,31 +12,6 @@
 #include <QtTest>
 
 #include <sys/stat.h>
-
-namespace {
-
-void putBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray crlfScript(const QStringList& lines)
-{
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += line.toUtf8() + "\r\n";
-    return bytes;
-}
-
-QByteArray encoded(QStringConverter::Encoding encoding, const QString& text)
-{
-    QStringEncoder encoder(encoding);
-    return encoder(text);
-}
-
-} // namespace
 
 // The folder layout every test runs in (the working folder is the root):
 //   a.txt  with space.txt  Größe.txt  rel.txt  "  lead.txt"  sub/  sub/inner.txt
@@ -188,7 +164,7 @@ void tst_TaskScript::runOpens()
 {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, opened);
-    putBytes(scriptPath(), crlfScript(root(lines)));
+    putBytes(scriptPath(), crlfLines(root(lines)));
     RunTaskScript(scriptPath());
     QCOMPARE(m_opened, root(opened));
 }
@@ -232,7 +208,7 @@ void tst_TaskScript::anyScriptNameRuns_data()
 void tst_TaskScript::anyScriptNameRuns()
 {
     QFETCH(QString, name);
-    putBytes(m_root + QLatin1Char('/') + name, crlfScript({ root(QStringLiteral("%D/a.txt")) }));
+    putBytes(m_root + QLatin1Char('/') + name, crlfLines({ root(QStringLiteral("%D/a.txt")) }));
     RunTaskScript(name);
     QCOMPARE(m_opened, root(QStringList { "%D/a.txt" }));
     QFile::remove(m_root + QLatin1Char('/') + name);
@@ -265,7 +241,7 @@ void tst_TaskScript::unreadableScriptThrowsAndOpensNothing_data()
     const QString huge = m_root + QStringLiteral("/scripts/huge.pnts");
     QFile file(huge);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(crlfScript({ root(QStringLiteral("%D/a.txt")) }));
+    file.write(crlfLines({ root(QStringLiteral("%D/a.txt")) }));
     QVERIFY(file.resize(64 * 1024 * 1024 + 1));
     QTest::newRow("too large") << huge << "File is too large";
 }
@@ -291,16 +267,16 @@ void tst_TaskScript::eventsProcessedAfterEveryLine()
     // the outer script and runs a nested script; that run completes before the outer one
     // reaches its next line, and the outer run keeps the lines it read at the start.
     const QString inner = m_root + QStringLiteral("/scripts/inner.pnts");
-    putBytes(inner, crlfScript(root(QStringList { "%D/with space.txt", "// nested note", "%D/sub" })));
+    putBytes(inner, crlfLines(root(QStringList { "%D/with space.txt", "// nested note", "%D/sub" })));
     putBytes(scriptPath(),
-        crlfScript(root(QStringList { "@start", "// note", "%D/a.txt", "%D/missing.txt", "%D/Größe.txt" })));
+        crlfLines(root(QStringList { "@start", "// note", "%D/a.txt", "%D/missing.txt", "%D/Größe.txt" })));
 
     platform::setOpenHandler([this, inner](const QString& path) {
         m_opened.append(path);
         if (path.endsWith(QLatin1String("/a.txt"))) {
             QTimer::singleShot(0, [this, inner] {
                 m_opened.append(QStringLiteral("nested run starts"));
-                putBytes(scriptPath(), crlfScript({ root(QStringLiteral("%D/rel.txt")) }));
+                putBytes(scriptPath(), crlfLines({ root(QStringLiteral("%D/rel.txt")) }));
                 RunTaskScript(inner);
                 m_opened.append(QStringLiteral("nested run ends"));
             });

@@ -1,4 +1,6 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "FileSizeLimit.h"
+#include "TestFiles.h"
 #include "platform/uFileError.h"
 #include "platform/uTextFile.h"
 
@@ -7,26 +9,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
-void putBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // The message of the EFileError that call throws, or "<no error>".
 template <typename Call> QString errorOf(Call call)
@@ -38,33 +23,6 @@ template <typename Call> QString errorOf(Call call)
     }
     return QStringLiteral("<no error>");
 }
-
-// Limits the size of files this process may write, and makes going over it an EFBIG
-// error rather than a signal. Root is bound by it too.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        m_ok = setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-    bool ok() const { return m_ok; }
-
-private:
-    rlimit m_old {};
-    void (*m_oldHandler)(int) = nullptr;
-    bool m_ok = false;
-};
 
 } // namespace
 
@@ -204,7 +162,7 @@ void tst_TextFile::failedWriteKeepsOldFile()
     QString message;
     {
         FileSizeLimit limit(4096);
-        QVERIFY(limit.ok());
+        QVERIFY(limit.active());
         message = errorOf([&] { textfile::writeLines(path, lines); });
     }
     QVERIFY2(message.startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(path)), qPrintable(message));
