@@ -281,6 +281,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         case 1: { // write
             const QString value = QString::fromStdString(in.ConsumeRandomLengthString(16));
+            if (!IsIniStorable(section) || !IsIniStorable(key) || !IsIniStorable(value)) {
+                // Line breaks are refused, and nothing changes.
+                bool refused = false;
+                try {
+                    ini.WriteString(section, key, value);
+                } catch (const EIniValueError&) {
+                    refused = true;
+                }
+                FUZZ_CHECK(refused, "section", section, "key", key, "value", value);
+                break;
+            }
             if (key.isEmpty()) {
                 if (section.isEmpty() && value.isEmpty())
                     break; // that is UpdateFile, done below

@@ -83,6 +83,8 @@ private slots:
     void uncreatableFileGivesCreateError();
     void failedWriteLeavesOldFile();
     void destructorSwallowsWriteError();
+    void lineBreaksAreRefused_data();
+    void lineBreaksAreRefused();
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
@@ -944,6 +946,39 @@ void tst_IniEngine::destructorSwallowsWriteError()
         TIniEngine ini(file);
         ini.WriteString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"));
     }
+}
+
+// A line break in a value would let it plant lines of its own, even whole sections, in the
+// file (a path named "a\nOnAppStart=x.pnts" would set the start script).
+void tst_IniEngine::lineBreaksAreRefused_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+
+    QTest::newRow("LF in a value") << "pondrel" << "CurrentList" << "/a\nOnAppStart=/evil.pnts";
+    QTest::newRow("CR in a value") << "pondrel" << "CurrentList" << "/a\r[other]";
+    QTest::newRow("end-of-text mark in a value") << "pondrel" << "CurrentList" << QString("/a") + QChar(26) + "b";
+    QTest::newRow("LF in a key") << "pondrel" << "Current\nList" << "/a";
+    QTest::newRow("LF in a section") << "pon\ndrel" << "CurrentList" << "/a";
+    QTest::newRow("LF with an empty key") << "pondrel" << "" << "\n";
+}
+
+void tst_IniEngine::lineBreaksAreRefused()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    const QByteArray before = "[pondrel]\r\nCurrentList=/old.pntl\r\n\r\n";
+    const QString file = fixture(before);
+    {
+        TIniEngine ini(file);
+        QVERIFY_THROWS_EXCEPTION(EIniValueError, ini.WriteString(section, key, value));
+        QVERIFY(!ini.HasChanged());
+        QCOMPARE(ini.ReadString("pondrel", "CurrentList", "-"), QString("/old.pntl"));
+        ini.UpdateFile();
+    }
+    QCOMPARE(fileBytes(file), before);
 }
 
 QTEST_GUILESS_MAIN(tst_IniEngine)

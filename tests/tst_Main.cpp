@@ -341,6 +341,25 @@ private slots:
         QCOMPARE(window->CurrentListFile, QString("/l.pntl"));
     }
 
+    void settingsThatCannotBeStoredChangeNothing()
+    {
+        const QByteArray before = "[pondrel]\r\nCurrentList=/l.pntl\r\n";
+        writeConfig(before);
+        auto window = makeWindow();
+        WhenModal<TfrmDLGSettings>([](TfrmDLGSettings* dialog) {
+            dialog->feCurrentList()->setFileName("/new.pntl");
+            dialog->feExitList()->setFileName("/x.pnts\nOnAppStart=/evil.pnts");
+            dialog->findChild<QDialogButtonBox*>("ButtonPanel1")->button(QDialogButtonBox::Ok)->click();
+        });
+        window->actApplicationSettingsExecute();
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.first().endsWith("cannot be stored under \"OnAppStop\": it holds a line break"),
+                 qPrintable(m_errors.first()));
+        QCOMPARE(readAll(configFile()), before);
+        QCOMPARE(window->CurrentListFile, QString("/l.pntl"));
+        QVERIFY(window->close()); // Exit is not held up by the refused value
+    }
+
     void doubleClickOpensTheListEditor()
     {
         writeFile(path("list.pntl"), "A|/a.pnts||||\r\n");

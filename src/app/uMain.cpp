@@ -191,8 +191,11 @@ void TfrmMain::actApplicationEditorExecute()
         if (platform::fileExists(CurrentListFile))
             editor.LoadTaskList(CurrentListFile);
         if (editor.exec() == mrOK) {
-            CurrentListFile = editor.ListFileName;
-            config::WriteSetting(ConfigFileName, config::KeyCurrentList, CurrentListFile);
+            // Stored first: a path that cannot be stored must not become the current list,
+            // or every Exit would fail on it.
+            const QString chosen = editor.ListFileName;
+            config::WriteSetting(ConfigFileName, config::KeyCurrentList, chosen);
+            CurrentListFile = chosen;
         }
     });
 }
@@ -208,10 +211,19 @@ void TfrmMain::actApplicationSettingsExecute()
         settings.feExitList()->setFileName(ini.ReadString(config::Section, config::KeyOnAppStop, QString()));
         if (settings.exec() != mrOK)
             return;
-        CurrentListFile = settings.feCurrentList()->fileName();
-        ini.WriteString(config::Section, config::KeyCurrentList, CurrentListFile);
-        ini.WriteString(config::Section, config::KeyOnAppStart, settings.feStartList()->fileName());
-        ini.WriteString(config::Section, config::KeyOnAppStop, settings.feExitList()->fileName());
+        const std::pair<QString, QString> values[] = {
+            { config::KeyCurrentList, settings.feCurrentList()->fileName() },
+            { config::KeyOnAppStart, settings.feStartList()->fileName() },
+            { config::KeyOnAppStop, settings.feExitList()->fileName() },
+        };
+        // All three or none: a value the file cannot hold stops the command before any write.
+        for (const auto& [key, value] : values) {
+            if (!IsIniStorable(value))
+                throw EIniValueError::lineBreak(key, value);
+        }
+        CurrentListFile = values[0].second;
+        for (const auto& [key, value] : values)
+            ini.WriteString(config::Section, key, value);
         ini.UpdateFile();
     });
 }

@@ -249,6 +249,25 @@ constexpr ColorName ColorNames[] = {
 
 } // namespace
 
+EIniValueError::EIniValueError(const QString& message)
+    : std::runtime_error(message.toStdString())
+{
+}
+
+EIniValueError EIniValueError::lineBreak(const QString& key, const QString& value)
+{
+    return EIniValueError(QStringLiteral("\"%1\" cannot be stored under \"%2\": it holds a line break").arg(value, key));
+}
+
+bool IsIniStorable(const QString& text)
+{
+    for (const QChar c : text) {
+        if (c == u'\r' || c == u'\n' || c == QChar(26))
+            return false;
+    }
+    return true;
+}
+
 EConvertError::EConvertError(const QString& message)
     : std::runtime_error(message.toStdString())
 {
@@ -919,6 +938,10 @@ QString TIniEngine::ReadString(const QString& section, const QString& key, const
 
 void TIniEngine::WriteString(const QString& section, const QString& key, const QString& value)
 {
+    for (const QString* text : { &section, &key, &value }) {
+        if (!IsIniStorable(*text))
+            throw EIniValueError::lineBreak(key, value);
+    }
     if (key.isEmpty()) {
         if (section.isEmpty() && value.isEmpty())
             UpdateFile();

@@ -29,6 +29,18 @@ public:
     explicit EConvertError(const QString& message);
 };
 
+// A section name, key or value that the line-based file cannot hold: a line break or an
+// end-of-text mark in it would turn the rest into lines, keys or sections of their own.
+class EIniValueError : public std::runtime_error {
+public:
+    explicit EIniValueError(const QString& message);
+    // ""<value>" cannot be stored under "<key>": it holds a line break"
+    static EIniValueError lineBreak(const QString& key, const QString& value);
+};
+
+// True when the text holds no CR, LF or end-of-text mark (code 26).
+bool IsIniStorable(const QString& text);
+
 // One section's lines, in file order.
 class TLineList final {
 public:
@@ -124,6 +136,8 @@ public:
     TIniEngine& operator=(const TIniEngine&) = delete;
 
     virtual QString ReadString(const QString& section, const QString& key, const QString& defaultValue);
+    // Throws EIniValueError, changing nothing, when the section, key or value holds a line
+    // break or an end-of-text mark.
     virtual void WriteString(const QString& section, const QString& key, const QString& value);
     virtual qint32 ReadInt(const QString& section, const QString& key, qint32 defaultValue);
     virtual void WriteInt(const QString& section, const QString& key, qint32 value);
