@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // The task list editor driven as a user would: its actions, the real (non-native) shared
 // file dialogs, the real question window and the real task script editor.
+#include "ModalDriver.h"
 #include "TestFiles.h"
 #include "forms/uAsk.h"
 #include "forms/uDLGListEditor.h"
@@ -27,147 +28,11 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-#include <deque>
 #include <functional>
 
 namespace {
 
-// Answers the modal windows that a command opens, in the order they are expected. Each
-// poll is a fresh single-shot timer, so it also fires inside the nested modal loops that
-// an answer may start (the save dialog's replace question, say). A modal window that no
-// step expects is closed and recorded, so a test cannot hang on it.
-class TModalDriver final : public QObject {
-public:
-    using Matcher = std::function<bool(QWidget*)>;
-    using Action = std::function<void(QWidget*)>;
-
-    TModalDriver() { arm(); }
-    ~TModalDriver() override { m_stopped = true; }
-
-    // The window under test while it runs its own modal loop: never an unexpected one.
-    void ignore(QWidget* window) { m_ignored = window; }
-
-    void then(const QString& what, Matcher matches, Action act)
-    {
-        m_steps.push_back({ what, std::move(matches), std::move(act) });
-    }
-
-    // A window that the step now running opens before any other expected one.
-    void first(const QString& what, Matcher matches, Action act)
-    {
-        m_steps.push_front({ what, std::move(matches), std::move(act) });
-    }
-
-    bool finished() const { return m_steps.empty(); }
-    QString pending() const { return m_steps.empty() ? QString() : m_steps.front().what; }
-    const QStringList& unexpected() const { return m_unexpected; }
-
-private:
-    struct Step {
-        QString what;
-        Matcher matches;
-        Action act;
-    };
-
-    void arm()
-    {
-        QTimer::singleShot(5, this, [this] { poll(); });
-    }
-
-    void poll()
-    {
-        if (m_stopped)
-            return;
-        arm();
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == m_ignored || modal == m_busy)
-            return;
-        if (!m_steps.empty() && m_steps.front().matches(modal)) {
-            Step step = std::move(m_steps.front());
-            m_steps.pop_front();
-            m_busy = modal;
-            step.act(modal);
-            m_busy = nullptr;
-            m_misses = 0;
-            return;
-        }
-        // Give a window that is still on its way a moment before calling it unexpected.
-        if (++m_misses < 200)
-            return;
-        m_misses = 0;
-        m_unexpected.append(
-            QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle());
-        modal->close();
-    }
-
-    std::deque<Step> m_steps;
-    QStringList m_unexpected;
-    QPointer<QWidget> m_ignored;
-    QPointer<QWidget> m_busy;
-    int m_misses = 0;
-    bool m_stopped = false;
-};
-
-template <typename T> TModalDriver::Matcher isA()
-{
-    return [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; };
-}
-
-QString questionText(QWidget* ask)
-{
-    QWidget* memo = ask->findChild<QWidget*>(QStringLiteral("Memo1"));
-    return memo ? memo->property("plainText").toString() : QString();
-}
-
-// 6 Yes, 7 No, 2 closes the window instead of answering.
-void answer(TModalDriver& driver, int result, QStringList* questions = nullptr)
-{
-    driver.then(QStringLiteral("question"), isA<TfrmAsk>(), [result, questions](QWidget* ask) {
-        if (questions)
-            questions->append(questionText(ask));
-        if (result == 6)
-            ask->findChild<QAbstractButton*>(QStringLiteral("BitBtn1"))->click();
-        else if (result == 7)
-            ask->findChild<QAbstractButton*>(QStringLiteral("BitBtn2"))->click();
-        else
-            ask->close();
-    });
-}
-
-// Chooses path in the next file dialog; an empty path cancels it. A save dialog that asks
-// before replacing the file is answered Yes.
-void choose(TModalDriver& driver, const QString& path, QStringList* titles = nullptr)
-{
-    driver.then(QStringLiteral("file dialog"), isA<QFileDialog>(), [&driver, path, titles](QWidget* w) {
-        auto* dialog = static_cast<QFileDialog*>(w);
-        if (titles)
-            titles->append(dialog->windowTitle());
-        if (path.isEmpty()) {
-            dialog->reject();
-            return;
-        }
-        if (dialog->acceptMode() == QFileDialog::AcceptSave && QFile::exists(path)) {
-            driver.first(QStringLiteral("replace question"), isA<QMessageBox>(),
-                [](QWidget* box) { static_cast<QMessageBox*>(box)->button(QMessageBox::Yes)->click(); });
-        }
-        // Typed as a user would: the file name box has the focus, so selectFile() would not
-        // replace what it shows (the file chosen at the dialog's previous use). A file still
-        // selected in the view from that use would win over the typed name, as a click in
-        // the view would: clear it first, as the user's typing does when the box has focus.
-        auto* nameBox = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
-        QVERIFY(nameBox && view);
-        view->selectionModel()->clearSelection();
-        nameBox->setText(path);
-        QTest::keyClick(nameBox, Qt::Key_Return);
-    });
-}
-
-void inScriptEditor(TModalDriver& driver, std::function<void(TfrmDLGTaskEditor*)> act)
-{
-    driver.then(QStringLiteral("script editor"), isA<TfrmDLGTaskEditor>(),
-        [act](QWidget* w) { act(static_cast<TfrmDLGTaskEditor*>(w)); });
-}
+const QString DeleteQuestion = QStringLiteral("This action will delete the entries, there is no undo...are you sure?");
 
 QTreeWidget* rowsOf(TfrmDLGListEditor& editor)
 {
@@ -248,12 +113,6 @@ private:
     {
         putBytes(path(name), crlfLines(lines));
         return path(name);
-    }
-
-    void verifyDriver(const TModalDriver& driver)
-    {
-        QVERIFY2(driver.finished(), qPrintable(QStringLiteral("still waiting for: ") + driver.pending()));
-        QVERIFY2(driver.unexpected().isEmpty(), qPrintable(driver.unexpected().join(QStringLiteral(", "))));
     }
 
 private slots:
@@ -376,7 +235,7 @@ private slots:
         QCOMPARE(rowsOf(editor)->topLevelItem(1)->text(1), QStringLiteral("b.pnts"));
 
         TModalDriver driver;
-        answer(driver, 6);
+        driver.answer(6);
         selectRows(editor, { 0 });
         trigger(editor, "actTaskDelete");
         QCOMPARE(editor.ListModified, true);
@@ -390,7 +249,7 @@ private slots:
         QCOMPARE(editor.ListFileName, QString());
         QCOMPARE(editor.ListModified, false);
         QCOMPARE(rowsOf(editor)->topLevelItemCount(), 0);
-        verifyDriver(driver);
+        VerifyModalDriver(driver);
         QCOMPARE(m_reports, QStringList());
     }
 
@@ -432,19 +291,17 @@ private slots:
         if (named) {
             editor.LoadTaskList(list);
         } else {
-            choose(driver, list);
+            driver.choose(list);
             trigger(editor, "actTaskSelect"); // an unnamed, changed list with one row
         }
-        ::answer(driver, 6);
+        driver.answer(6);
         selectRows(editor, { 0 });
         trigger(editor, "actTaskDelete");
         QVERIFY(editor.ListModified);
         const QStringList rowsBefore = names(editor);
 
-        QStringList questions;
         if (answer != 0)
-            ::answer(driver, answer, &questions);
-        QStringList titles;
+            driver.answer(answer);
         int result = -1;
         if (command == QLatin1String("New")) {
             trigger(editor, "actFileNew");
@@ -452,9 +309,11 @@ private slots:
             QCOMPARE(editor.ListFileName, QString());
             QCOMPARE(editor.ListModified, false);
         } else if (command == QLatin1String("Open")) {
-            choose(driver, QString(), &titles); // cancelled: the rows stay
+            driver.choose(QString()); // cancelled: the rows stay
             trigger(editor, "actFileOpen");
-            QCOMPARE(titles, QStringList({ "Load Task List..." }));
+            // An unnamed list got its row through Select's dialog first.
+            const QStringList before = named ? QStringList() : QStringList({ "Load Task Script..." });
+            QCOMPARE(driver.titles(), before + QStringList({ "Load Task List..." }));
             QCOMPARE(names(editor), rowsBefore);
         } else {
             const CloseWay way = command == QLatin1String("OK") ? CloseWay::Ok : CloseWay::Cancel;
@@ -462,8 +321,11 @@ private slots:
             QCOMPARE(result, way == CloseWay::Ok ? 1 : 2);
             QCOMPARE(editor.ListFileName, named ? list : QString());
         }
-        verifyDriver(driver);
-        QCOMPARE(questions, question.isEmpty() ? QStringList() : QStringList({ question }));
+        VerifyModalDriver(driver);
+        QStringList questions { DeleteQuestion };
+        if (!question.isEmpty())
+            questions.append(question);
+        QCOMPARE(driver.questions(), questions);
         const bool saved = answer == 6;
         QCOMPARE(fileBytes(list), saved ? QByteArray("B|b.pnts||||\r\n") : original);
         QCOMPARE(m_reports, QStringList());
@@ -489,15 +351,14 @@ private slots:
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
         TModalDriver driver;
-        answer(driver, 6);
+        driver.answer(6);
         selectRows(editor, { 1 });
         trigger(editor, "actTaskDelete");
 
-        QStringList questions;
-        answer(driver, 6, &questions);
+        driver.answer(6);
         QCOMPARE(runModal(editor, driver, [&editor, way] { closeBy(editor, way); }), result);
-        verifyDriver(driver);
-        QCOMPARE(questions, QStringList({ "File has changed, save before close?" }));
+        VerifyModalDriver(driver);
+        QCOMPARE(driver.questions(), QStringList({ DeleteQuestion, "File has changed, save before close?" }));
         QCOMPARE(fileBytes(list), QByteArray("A|a.pnts||||\r\n"));
         QCOMPARE(editor.ListFileName, list);
         QCOMPARE(editor.ListModified, false);
@@ -512,11 +373,11 @@ private slots:
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
         TModalDriver driver;
-        answer(driver, 6);
+        driver.answer(6);
         trigger(editor, "actTaskDelete");
 
-        answer(driver, 6);
-        answer(driver, 7);
+        driver.answer(6);
+        driver.answer(7);
         bool openAfterFailedSave = false;
         qsizetype reportsAfterFailedSave = 0;
         bool closedOnNo = false;
@@ -533,7 +394,7 @@ private slots:
         QCOMPARE(reportsAfterFailedSave, 1);
         QVERIFY(closedOnNo);
         QCOMPARE(result, 2);
-        verifyDriver(driver);
+        VerifyModalDriver(driver);
         QVERIFY2(m_reports.value(0).startsWith(QStringLiteral("Unable to create file \"") + list + u'"'),
             qPrintable(m_reports.value(0)));
         QCOMPARE(fileBytes(list), QByteArray("A|a.pnts||||\r\n"));
@@ -570,14 +431,14 @@ private slots:
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
         TModalDriver driver;
-        answer(driver, 6);
+        driver.answer(6);
         trigger(editor, "actTaskDelete");
 
         editor.LoadTaskList(target.isEmpty() ? target : path(target));
         QCOMPARE(names(editor), QStringList({ "A" }));
         QCOMPARE(editor.ListFileName, list);
         QCOMPARE(editor.ListModified, true);
-        verifyDriver(driver);
+        VerifyModalDriver(driver);
     }
 
     // A list that exists but cannot be read: reported; rows and state stay.
@@ -593,12 +454,12 @@ private slots:
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
         TModalDriver driver;
-        answer(driver, 6);
+        driver.answer(6);
         trigger(editor, "actTaskDelete");
-        answer(driver, 7); // "File is modified, save first?"
-        choose(driver, unreadable);
+        driver.answer(7); // "File is modified, save first?"
+        driver.choose(unreadable);
         trigger(editor, "actFileOpen");
-        verifyDriver(driver);
+        VerifyModalDriver(driver);
         QCOMPARE(m_reports.size(), 1);
         QVERIFY2(m_reports.at(0).startsWith(QStringLiteral("Unable to open file \"") + unreadable + u'"'),
             qPrintable(m_reports.at(0)));
@@ -632,11 +493,10 @@ private slots:
         editor.LoadTaskList(list);
         selectRows(editor, selected);
         TModalDriver driver;
-        QStringList questions;
-        ::answer(driver, answer, &questions);
+        driver.answer(answer);
         trigger(editor, "actTaskDelete");
-        verifyDriver(driver);
-        QCOMPARE(questions, QStringList({ "This action will delete the entries, there is no undo...are you sure?" }));
+        VerifyModalDriver(driver);
+        QCOMPARE(driver.questions(), QStringList({ DeleteQuestion }));
         QCOMPARE(names(editor), remaining);
         QCOMPARE(editor.ListModified, answer != 7);
     }
@@ -653,7 +513,7 @@ private slots:
         TModalDriver driver;
         trigger(editor, "actTaskEdit");
         trigger(editor, "actTaskExecute");
-        verifyDriver(driver);
+        VerifyModalDriver(driver);
         QCOMPARE(m_opened, QStringList());
         QCOMPARE(editor.ListModified, false);
     }
@@ -687,11 +547,10 @@ private slots:
 
         TfrmDLGListEditor editor;
         TModalDriver driver;
-        QStringList titles;
         QString presetName;
         QString startText = QStringLiteral("<not shown>");
-        choose(driver, script, &titles);
-        inScriptEditor(driver, [&](TfrmDLGTaskEditor* scriptEditor) {
+        driver.choose(script);
+        driver.then<TfrmDLGTaskEditor>([&](TfrmDLGTaskEditor* scriptEditor) {
             presetName = scriptEditor->ScriptFileName;
             startText = scriptEditor->editor()->text();
             if (save)
@@ -699,8 +558,8 @@ private slots:
             scriptEditor->close();
         });
         trigger(editor, "actTaskAdd");
-        verifyDriver(driver);
-        QCOMPARE(titles, QStringList({ "Save Task Script As..." }));
+        VerifyModalDriver(driver);
+        QCOMPARE(driver.titles(), QStringList({ "Save Task Script As..." }));
         QCOMPARE(presetName, script);
         QCOMPARE(startText, QString());
         QCOMPARE(m_reports, QStringList());
@@ -720,13 +579,13 @@ private slots:
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("typed")));
         TfrmDLGListEditor editor;
         TModalDriver driver;
-        choose(driver, path(QStringLiteral("typed/weekly")));
-        inScriptEditor(driver, [](TfrmDLGTaskEditor* scriptEditor) {
+        driver.choose(path(QStringLiteral("typed/weekly")));
+        driver.then<TfrmDLGTaskEditor>([](TfrmDLGTaskEditor* scriptEditor) {
             scriptEditor->findChild<QAction*>(QStringLiteral("actFileSave"))->trigger();
             scriptEditor->close();
         });
         trigger(editor, "actTaskAdd");
-        verifyDriver(driver);
+        VerifyModalDriver(driver);
         QCOMPARE(names(editor), QStringList({ "weekly" }));
         QCOMPARE(rowsOf(editor)->topLevelItem(0)->text(1), path(QStringLiteral("typed/weekly.pnts")));
     }
@@ -762,11 +621,10 @@ private slots:
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
         TModalDriver driver;
-        QStringList titles;
-        choose(driver, script, &titles);
+        driver.choose(script);
         trigger(editor, "actTaskSelect");
-        verifyDriver(driver);
-        QCOMPARE(titles, QStringList({ "Load Task Script..." }));
+        VerifyModalDriver(driver);
+        QCOMPARE(driver.titles(), QStringList({ "Load Task Script..." }));
         QCOMPARE(names(editor), QStringList({ "First", row }));
         QCOMPARE(rowsOf(editor)->topLevelItem(1)->text(1), script);
         QCOMPARE(editor.ListModified, true);
@@ -776,9 +634,9 @@ private slots:
     {
         TfrmDLGListEditor editor;
         TModalDriver driver;
-        choose(driver, QString());
+        driver.choose(QString());
         trigger(editor, "actTaskSelect");
-        verifyDriver(driver);
+        VerifyModalDriver(driver);
         QCOMPARE(rowsOf(editor)->topLevelItemCount(), 0);
         QCOMPARE(editor.ListModified, false);
     }
@@ -808,14 +666,14 @@ private slots:
         QString shownName;
         QString shownText;
         if (scriptExists) {
-            inScriptEditor(driver, [&](TfrmDLGTaskEditor* scriptEditor) {
+            driver.then<TfrmDLGTaskEditor>([&](TfrmDLGTaskEditor* scriptEditor) {
                 shownName = scriptEditor->ScriptFileName;
                 shownText = scriptEditor->editor()->text();
                 scriptEditor->close();
             });
         }
         trigger(editor, "actTaskEdit");
-        verifyDriver(driver);
+        VerifyModalDriver(driver);
         QCOMPARE(names(editor), QStringList({ "Other", "Edit" }));
         if (scriptExists) {
             QCOMPARE(shownName, script);
@@ -882,14 +740,15 @@ private slots:
         TModalDriver driver;
         for (const QString& name : selects) {
             putBytes(path(QStringLiteral("saveas/") + name), "/tmp\r\n");
-            choose(driver, path(QStringLiteral("saveas/") + name));
+            driver.choose(path(QStringLiteral("saveas/") + name));
             trigger(editor, "actTaskSelect");
         }
-        QStringList titles;
-        choose(driver, target, &titles);
+        driver.choose(target);
         trigger(editor, "actFileSave"); // unnamed: Save goes to Save As
-        verifyDriver(driver);
-        QCOMPARE(titles, QStringList({ "Save Task List..." }));
+        VerifyModalDriver(driver);
+        QStringList titles(selects.size(), QStringLiteral("Load Task Script..."));
+        titles.append(QStringLiteral("Save Task List..."));
+        QCOMPARE(driver.titles(), titles);
         const QString saved = target + QStringLiteral(".pntl");
         QCOMPARE(editor.ListFileName, saved);
         QCOMPARE(editor.ListModified, false);
@@ -920,11 +779,11 @@ private slots:
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
         TModalDriver driver;
-        answer(driver, 6);
+        driver.answer(6);
         selectRows(editor, { 0 });
         trigger(editor, "actTaskDelete");
         trigger(editor, "actFileSave");
-        verifyDriver(driver);
+        VerifyModalDriver(driver);
         QCOMPARE(m_reports.size(), 1);
         QVERIFY2(m_reports.at(0).startsWith(QStringLiteral("Unable to create file \"") + list + u'"'),
             qPrintable(m_reports.at(0)));

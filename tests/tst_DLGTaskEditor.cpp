@@ -2,6 +2,7 @@
 // The task script editor driven as a user would: its actions and keys, the real question
 // window and the real (non-native) file dialogs, on the real file system.
 #include "FileSizeLimit.h"
+#include "ModalDriver.h"
 #include "TestFiles.h"
 #include "forms/uAsk.h"
 #include "forms/uDLGTaskEditor.h"
@@ -28,7 +29,6 @@
 #include <QToolBar>
 #include <QtTest>
 
-#include <deque>
 #include <functional>
 
 namespace {
@@ -38,119 +38,6 @@ using QSB = QsciScintillaBase;
 // The change bar's markers: lines changed since the last save, and saved changes.
 constexpr int MarkChanged = 10;
 constexpr int MarkSaved = 11;
-
-// Serves the modal windows that a command opens, in the expected order. Every poll is a
-// fresh single-shot timer, so it also runs inside the nested modal loops a step starts. A
-// window no step expects is recorded and closed, so a test cannot hang on it.
-class TModalSteps final : public QObject {
-public:
-    using Act = std::function<void(QWidget*)>;
-
-    TModalSteps() { arm(); }
-
-    template <typename T> void then(std::function<void(T*)> act)
-    {
-        m_steps.push_back({ [](QWidget* w) { return qobject_cast<T*>(w) != nullptr; },
-            [act](QWidget* w) { act(static_cast<T*>(w)); } });
-    }
-
-    // 6 Yes, 7 No; the question's text is recorded.
-    void answer(int result)
-    {
-        then<TfrmAsk>([this, result](TfrmAsk* ask) {
-            QWidget* memo = ask->findChild<QWidget*>(QStringLiteral("Memo1"));
-            questions.append(memo ? memo->property("plainText").toString() : QString());
-            ask->findChild<QAbstractButton*>(QString::fromLatin1(result == mrYes ? "BitBtn1" : "BitBtn2"))->click();
-        });
-    }
-
-    // Chooses path in the next file dialog (empty: cancel); its title is recorded.
-    void choose(const QString& path)
-    {
-        then<QFileDialog>([this, path](QFileDialog* dialog) {
-            titles.append(dialog->windowTitle());
-            if (path.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            dialog->selectFile(path);
-            // selectFile() leaves the name box alone while it has the focus, as on a second use.
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->setText(path);
-            static_cast<QDialog*>(dialog)->accept();
-        });
-    }
-
-    bool done() const { return m_steps.empty(); }
-
-    // A window hidden after its step may come back (the dialogs are reused): it is new then.
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Hide) {
-            m_busy.removeAll(QPointer<QWidget>(static_cast<QWidget*>(watched)));
-            watched->removeEventFilter(this);
-        }
-        return false;
-    }
-
-    QStringList questions;
-    QStringList titles;
-    QStringList unexpected;
-
-private:
-    struct Step {
-        std::function<bool(QWidget*)> matches;
-        Act act;
-    };
-
-    void arm()
-    {
-        QTimer::singleShot(5, this, [this] { poll(); });
-    }
-
-    void poll()
-    {
-        arm();
-        QWidget* modal = QApplication::activeModalWidget();
-        for (qsizetype i = m_busy.size() - 1; i >= 0; --i)
-            if (!m_busy.at(i) || !m_busy.at(i)->isVisible())
-                m_busy.removeAt(i);
-        if (!modal)
-            return;
-        // A window whose step has run is left alone while it runs nested windows of its own,
-        // but not for ever: one that stays on top after its step is recorded and closed.
-        if (m_busy.contains(modal)) {
-            if (modal != m_busy.constLast() || ++m_stuck < 400)
-                return;
-            m_stuck = 0;
-            unexpected.append(QStringLiteral("still open after its step: ")
-                + QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle());
-            modal->close();
-            return;
-        }
-        m_stuck = 0;
-        if (!m_steps.empty() && m_steps.front().matches(modal)) {
-            Step step = std::move(m_steps.front());
-            m_steps.pop_front();
-            m_busy.append(modal);
-            modal->installEventFilter(this);
-            step.act(modal);
-            m_misses = 0;
-            return;
-        }
-        if (++m_misses < 100)
-            return;
-        m_misses = 0;
-        unexpected.append(
-            QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle());
-        modal->close();
-    }
-
-    std::deque<Step> m_steps;
-    QList<QPointer<QWidget>> m_busy;
-    int m_misses = 0;
-    int m_stuck = 0;
-};
 
 QString textOf(const TfrmDLGTaskEditor& editor)
 {
@@ -259,7 +146,7 @@ private:
     QString path(const QString& name) const { return m_dir->filePath(name); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TModalSteps> m_modal;
+    std::unique_ptr<TModalDriver> m_modal;
     QStringList m_errors;
 };
 
@@ -273,15 +160,14 @@ void tst_DLGTaskEditor::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
-    m_modal = std::make_unique<TModalSteps>();
+    m_modal = std::make_unique<TModalDriver>();
     m_errors.clear();
     QGuiApplication::clipboard()->clear();
 }
 
 void tst_DLGTaskEditor::cleanup()
 {
-    QVERIFY2(m_modal->unexpected.isEmpty(), qPrintable(m_modal->unexpected.join(QStringLiteral(", "))));
-    QVERIFY2(m_modal->done(), "a modal window the test expected never came");
+    VerifyModalDriver(*m_modal);
     m_modal.reset();
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join(QStringLiteral(", "))));
 }
@@ -575,7 +461,7 @@ void tst_DLGTaskEditor::stateTable()
     editor.actFileNewExecute();
     check("new answered Yes", {}, false, prefix + " second.pnts");
     QCOMPARE(textOf(editor), QString());
-    QCOMPARE(m_modal->questions, QStringList(2, QStringLiteral("Are you sure, this will clear the current task?")));
+    QCOMPARE(m_modal->questions(), QStringList(2, QStringLiteral("Are you sure, this will clear the current task?")));
 }
 
 void tst_DLGTaskEditor::newAsksEveryTime()
@@ -583,7 +469,7 @@ void tst_DLGTaskEditor::newAsksEveryTime()
     TfrmDLGTaskEditor editor;
     m_modal->answer(mrYes);
     editor.actFileNewExecute();
-    QCOMPARE(m_modal->questions.size(), 1);
+    QCOMPARE(m_modal->questions().size(), 1);
     QVERIFY(!editor.isModified());
 }
 
@@ -594,8 +480,8 @@ void tst_DLGTaskEditor::openOnModifiedUnnamedAsksNothing()
     QTest::keyClicks(editor.editor(), "typed");
     m_modal->choose(path("chosen.pnts"));
     editor.actFileOpenExecute();
-    QVERIFY(m_modal->questions.isEmpty());
-    QCOMPARE(m_modal->titles, QStringList({ "Load Task Script..." }));
+    QVERIFY(m_modal->questions().isEmpty());
+    QCOMPARE(m_modal->titles(), QStringList({ "Load Task Script..." }));
     QCOMPARE(textOf(editor), QStringLiteral("chosen"));
     QCOMPARE(editor.ScriptFileName, path("chosen.pnts"));
     QVERIFY(!editor.isModified());
@@ -614,7 +500,7 @@ void tst_DLGTaskEditor::openOnModifiedNamedAsksAndSaves()
     m_modal->answer(mrYes);
     m_modal->choose(QString());
     editor.actFileOpenExecute();
-    QCOMPARE(m_modal->questions, QStringList({ "Editor has changed, save first?" }));
+    QCOMPARE(m_modal->questions(), QStringList({ "Editor has changed, save first?" }));
     QCOMPARE(fileBytes(path("a.pnts")), QByteArray("xa\r\n"));
     QCOMPARE(textOf(editor), QStringLiteral("xa"));
 
@@ -634,7 +520,7 @@ void tst_DLGTaskEditor::saveUnnamedShowsSaveAsAndCancelKeepsState()
     QTest::keyClicks(editor.editor(), "text");
     m_modal->choose(QString());
     editor.actFileSaveExecute();
-    QCOMPARE(m_modal->titles, QStringList({ "Save Task Script As..." }));
+    QCOMPARE(m_modal->titles(), QStringList({ "Save Task Script As..." }));
     QVERIFY(editor.ScriptFileName.isEmpty());
     QVERIFY(editor.isModified());
     QCOMPARE(editor.windowTitle(), QStringLiteral("pondrel :: Task Editor ::"));
@@ -666,7 +552,7 @@ void tst_DLGTaskEditor::saveNamedWritesWithoutDialog()
     editor.LoadTaskScript(path("s.pnts"));
     editor.actFileSaveExecute();
     QCOMPARE(fileBytes(path("s.pnts")), QByteArray("one\r\ntwo\r\n"));
-    QVERIFY(m_modal->titles.isEmpty());
+    QVERIFY(m_modal->titles().isEmpty());
 }
 
 void tst_DLGTaskEditor::closeQuery_data()
@@ -701,7 +587,7 @@ void tst_DLGTaskEditor::closeQuery()
     });
     m_modal->answer(answer);
     QCOMPARE(editor.exec(), mrCancel);
-    QCOMPARE(m_modal->questions, QStringList({ "File has changed, save before close?" }));
+    QCOMPARE(m_modal->questions(), QStringList({ "File has changed, save before close?" }));
     QCOMPARE(fileBytes(path("c.pnts")), onDisk);
 }
 
@@ -713,7 +599,7 @@ void tst_DLGTaskEditor::closeUnnamedModifiedAsksNothing()
         window->close();
     });
     QCOMPARE(editor.exec(), mrCancel);
-    QVERIFY(m_modal->questions.isEmpty());
+    QVERIFY(m_modal->questions().isEmpty());
 }
 
 // A save that fails while closing keeps the window, so the text can be saved elsewhere.
@@ -759,7 +645,7 @@ void tst_DLGTaskEditor::insertFilename()
     editor.editor()->setCursorPosition(0, 5);
     m_modal->choose(file);
     editor.actInsertFilenameExecute();
-    QCOMPARE(m_modal->titles, QStringList({ "Insert Filename of existing file" }));
+    QCOMPARE(m_modal->titles(), QStringList({ "Insert Filename of existing file" }));
     QCOMPARE(textOf(editor), QStringLiteral("first") + file + QStringLiteral("\nsecond"));
     QCOMPARE(caretOf(editor), QPoint(5 + int(file.size()), 0));
     QVERIFY(editor.isModified());
@@ -1207,7 +1093,7 @@ void tst_DLGTaskEditor::sharedKeysGoToActions()
     ed->setText(QStringLiteral("keep"));
     m_modal->answer(mrNo);
     QTest::keyClick(ed, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(m_modal->questions, QStringList({ "Are you sure, this will clear the current task?" }));
+    QCOMPARE(m_modal->questions(), QStringList({ "Are you sure, this will clear the current task?" }));
     QCOMPARE(ed->text(), QStringLiteral("keep"));
 
     // Window shortcuts need the window active again once a modal window has gone.
@@ -1226,7 +1112,7 @@ void tst_DLGTaskEditor::sharedKeysGoToActions()
     m_modal->choose(QString());
     QTest::keyClick(ed, Qt::Key_D, Qt::AltModifier);
     QVERIFY(reactivate());
-    QCOMPARE(m_modal->titles, QStringList({ "Insert Filename of existing file", "Select Directory To Insert" }));
+    QCOMPARE(m_modal->titles(), QStringList({ "Insert Filename of existing file", "Select Directory To Insert" }));
 
     // Save under a name with Ctrl+S, then a file shortcut with the editor focused: F12.
     shown.window.ScriptFileName = path("k.pnts");
@@ -1235,12 +1121,12 @@ void tst_DLGTaskEditor::sharedKeysGoToActions()
     shown.window.ScriptFileName.clear();
     m_modal->choose(QString());
     QTest::keyClick(ed, Qt::Key_F12);
-    QCOMPARE(m_modal->titles.last(), QStringLiteral("Save Task Script As..."));
+    QCOMPARE(m_modal->titles().last(), QStringLiteral("Save Task Script As..."));
     QVERIFY(reactivate());
     shown.window.editor()->setModified(false);
     m_modal->choose(QString());
     QTest::keyClick(ed, Qt::Key_O, Qt::ControlModifier);
-    QCOMPARE(m_modal->titles.last(), QStringLiteral("Load Task Script..."));
+    QCOMPARE(m_modal->titles().last(), QStringLiteral("Load Task Script..."));
 }
 
 void tst_DLGTaskEditor::escapeClosesThroughCloseQuery()
