@@ -2,6 +2,7 @@
 #include "app/uMain.h"
 
 #include "ModalDriver.h"
+#include "TestFiles.h"
 #include "config/uConfig.h"
 #include "forms/uDLGListEditor.h"
 #include "forms/uDLGSettings.h"
@@ -21,19 +22,6 @@
 #include <QTest>
 
 namespace {
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(bytes);
-}
-
 QStringList visibleCaptions(QMenu* menu)
 {
     QStringList captions;
@@ -61,17 +49,17 @@ private:
     {
         QByteArray text;
         for (const QString& target : targets) {
-            writeFile(path(target), "content\n");
+            putBytes(path(target), "content\n");
             text += path(target).toUtf8() + "\n";
         }
-        writeFile(path(name), text);
+        putBytes(path(name), text);
         return path(name);
     }
 
     void writeConfig(const QByteArray& bytes)
     {
         QDir().mkpath(m_home.filePath("config/Wendle"));
-        writeFile(configFile(), bytes);
+        putBytes(configFile(), bytes);
     }
 
     std::unique_ptr<TfrmMain> makeWindow()
@@ -135,7 +123,7 @@ private slots:
         QFETCH(QStringList, captions);
         QFETCH(bool, launchEnabled);
 
-        writeFile(path("list.pntl"), list);
+        putBytes(path("list.pntl"), list);
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n\r\n");
         auto window = makeWindow();
         for (int opening = 0; opening < 2; ++opening) {
@@ -162,7 +150,7 @@ private slots:
     void aMissingListKeepsThePreviousEntries()
     {
         const QString script = makeScript("mail.pnts", {"inbox.txt"});
-        writeFile(path("list.pntl"), "Mail|" + script.toUtf8() + "||||\r\n");
+        putBytes(path("list.pntl"), "Mail|" + script.toUtf8() + "||||\r\n");
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
         Q_EMIT window->popMain()->aboutToShow();
@@ -180,7 +168,7 @@ private slots:
     {
         const QString first = makeScript("first.pnts", {"a.txt", "b.txt"});
         const QString second = makeScript("second.pnts", {"c.txt"});
-        writeFile(path("list.pntl"),
+        putBytes(path("list.pntl"),
                   "One|" + first.toUtf8() + "||||\r\nTwo|" + second.toUtf8() + "||||\r\nGone|/no/such.pnts\r\n");
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
@@ -200,7 +188,7 @@ private slots:
     void rebuildingWhileAScriptRuns()
     {
         const QString script = makeScript("long.pnts", {"1.txt", "2.txt", "3.txt"});
-        writeFile(path("list.pntl"), "Long|" + script.toUtf8() + "||||\r\n");
+        putBytes(path("list.pntl"), "Long|" + script.toUtf8() + "||||\r\n");
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
         Q_EMIT window->popMain()->aboutToShow();
@@ -226,27 +214,27 @@ private slots:
         const QString stop = makeScript("stop.pnts", {"e1.txt"});
         writeConfig("[pondrel]\r\nCurrentList=/l.pntl\r\nOnAppStart=" + start.toUtf8() + "\r\nOnAppStop="
                     + stop.toUtf8() + "\r\n\r\n");
-        const QByteArray before = readAll(configFile());
+        const QByteArray before = fileBytes(configFile());
 
         auto window = makeWindow();
         QCOMPARE(m_opened, (QStringList{path("s1.txt"), path("s2.txt")}));
         QVERIFY(window->close());
         QCOMPARE(m_opened, (QStringList{path("s1.txt"), path("s2.txt"), path("e1.txt")}));
-        QCOMPARE(readAll(configFile()), before); // CurrentList unchanged: file not rewritten
+        QCOMPARE(fileBytes(configFile()), before); // CurrentList unchanged: file not rewritten
     }
 
     void exitStoresTheCurrentList()
     {
         auto window = makeWindow();
         QVERIFY(window->close());
-        QCOMPARE(readAll(configFile()), QByteArray("[pondrel]\r\nCurrentList=\r\n\r\n"));
+        QCOMPARE(fileBytes(configFile()), QByteArray("[pondrel]\r\nCurrentList=\r\n\r\n"));
 
         // A value read later is what exit writes back, with the file's other lines kept.
         writeConfig("; mine\r\n[Pondrel]\r\nOther=1\r\n[x]\r\nk=v\r\n");
         auto second = makeWindow();
         second->CurrentListFile = "/chosen list.pntl";
         QVERIFY(second->close());
-        QCOMPARE(readAll(configFile()),
+        QCOMPARE(fileBytes(configFile()),
                  QByteArray("[Pondrel]\r\nOther=1\r\nCurrentList=/chosen list.pntl\r\n\r\n[x]\r\nk=v\r\n\r\n"));
     }
 
@@ -256,7 +244,7 @@ private slots:
         // A regular file where the configuration folder should be: no one, root included,
         // can create the configuration file.
         QDir(m_home.filePath("config/Wendle")).removeRecursively();
-        writeFile(m_home.filePath("config/Wendle"), "not a folder");
+        putBytes(m_home.filePath("config/Wendle"), "not a folder");
         window->CurrentListFile = "/l.pntl";
 
         QVERIFY(!window->close());
@@ -267,7 +255,7 @@ private slots:
         QFile::remove(m_home.filePath("config/Wendle"));
         QDir().mkpath(m_home.filePath("config/Wendle"));
         QVERIFY(window->close());
-        QCOMPARE(readAll(configFile()), QByteArray("[pondrel]\r\nCurrentList=/l.pntl\r\n\r\n"));
+        QCOMPARE(fileBytes(configFile()), QByteArray("[pondrel]\r\nCurrentList=/l.pntl\r\n\r\n"));
     }
 
     void unreadableConfigurationIsReportedAtStart()
@@ -318,7 +306,7 @@ private slots:
             dialog->findChild<QDialogButtonBox*>("ButtonPanel1")->button(QDialogButtonBox::Ok)->click();
         });
         window->actApplicationSettingsExecute();
-        QCOMPARE(readAll(configFile()), after);
+        QCOMPARE(fileBytes(configFile()), after);
         if (!typed.isEmpty())
             QCOMPARE(window->CurrentListFile, typed.at(0));
     }
@@ -337,7 +325,7 @@ private slots:
         });
         window->actApplicationSettingsExecute();
         QCOMPARE(shown, (QStringList{"/l.pntl", "/s.pnts", ""}));
-        QCOMPARE(readAll(configFile()), before);
+        QCOMPARE(fileBytes(configFile()), before);
         QCOMPARE(window->CurrentListFile, QString("/l.pntl"));
     }
 
@@ -355,14 +343,14 @@ private slots:
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().endsWith("cannot be stored under \"OnAppStop\": it holds a line break"),
                  qPrintable(m_errors.first()));
-        QCOMPARE(readAll(configFile()), before);
+        QCOMPARE(fileBytes(configFile()), before);
         QCOMPARE(window->CurrentListFile, QString("/l.pntl"));
         QVERIFY(window->close()); // Exit is not held up by the refused value
     }
 
     void doubleClickOpensTheListEditor()
     {
-        writeFile(path("list.pntl"), "A|/a.pnts||||\r\n");
+        putBytes(path("list.pntl"), "A|/a.pnts||||\r\n");
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
         QString loaded;
@@ -377,7 +365,7 @@ private slots:
 
     void editorOkStoresTheEditorsList()
     {
-        writeFile(path("list.pntl"), "A|/a.pnts||||\r\n");
+        putBytes(path("list.pntl"), "A|/a.pnts||||\r\n");
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
         // New empties the list's file name; OK then makes "no list" current.
@@ -388,7 +376,7 @@ private slots:
         });
         window->actApplicationEditorExecute();
         QCOMPARE(window->CurrentListFile, QString());
-        QCOMPARE(readAll(configFile()), QByteArray("[pondrel]\r\nCurrentList=\r\n\r\n"));
+        QCOMPARE(fileBytes(configFile()), QByteArray("[pondrel]\r\nCurrentList=\r\n\r\n"));
     }
 };
 
