@@ -1,4 +1,5 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "TestFiles.h"
 #include "forms/uDLGSettings.h"
 #include "forms/uFileNameEdit.h"
 #include "forms/uModalResult.h"
@@ -20,13 +21,6 @@
 #include <functional>
 
 namespace {
-
-void touch(const QString& path)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("x\r\n");
-}
 
 TFileNameEdit* box(TfrmDLGSettings& dialog, const QString& name)
 {
@@ -233,7 +227,7 @@ void tst_Settings::browseChoosesFullPath()
     const QString folder = root.filePath(QStringLiteral("lists"));
     QVERIFY(QDir().mkpath(folder));
     for (const char* name : { "work.pntl", "morning.pnts", "evening.pnts", "late night.pnts", "notes.txt" })
-        touch(folder + u'/' + QString::fromLatin1(name));
+        putBytes(folder + u'/' + QString::fromLatin1(name), "x\r\n");
 
     TfrmDLGSettings dialog;
     dialog.show();
