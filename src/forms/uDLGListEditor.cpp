@@ -2,6 +2,7 @@
 #include "forms/uDLGListEditor.h"
 #include "ui_uDLGListEditor.h"
 
+#include "forms/uActionTable.h"
 #include "forms/uAsk.h"
 #include "forms/uDLGTaskEditor.h"
 #include "forms/uErrorReport.h"
@@ -74,29 +75,21 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
         | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(677, 452);
 
-    struct ActionSetup {
-        QAction* action;
-        const char* icon;
-        void (TfrmDLGListEditor::*handler)();
-    };
-    const ActionSetup actions[] = {
-        { m_ui->actFileNew, "document-new", &TfrmDLGListEditor::actFileNewExecute },
-        { m_ui->actFileOpen, "document-open", &TfrmDLGListEditor::actFileOpenExecute },
-        { m_ui->actFileSave, "document-save", &TfrmDLGListEditor::actFileSaveExecute },
-        { m_ui->actFileSaveAs, "document-save-as", &TfrmDLGListEditor::actFileSaveAsExecute },
-        { m_ui->actFileExit, "application-exit", &TfrmDLGListEditor::actFileExitExecute },
-        { m_ui->actTaskAdd, "list-add", &TfrmDLGListEditor::actTaskAddExecute },
-        { m_ui->actTaskEdit, "document-edit", &TfrmDLGListEditor::actTaskEditExecute },
-        { m_ui->actTaskDelete, "list-remove", &TfrmDLGListEditor::actTaskDeleteExecute },
-        { m_ui->actTaskExecute, "media-playback-start", &TfrmDLGListEditor::actTaskExecuteExecute },
-        { m_ui->actTaskSelect, "folder", &TfrmDLGListEditor::actTaskSelectExecute },
-    };
-    for (const ActionSetup& setup : actions) {
-        setup.action->setIcon(ThemedIcon(QString::fromLatin1(setup.icon)));
-        connect(setup.action, &QAction::triggered, this, setup.handler);
-        // Exit has no button; the window carries every shortcut itself.
-        addAction(setup.action);
-    }
+    const QList<QAction*> actions = BindActions<TfrmDLGListEditor>(this,
+        {
+            { m_ui->actFileNew, "document-new", &TfrmDLGListEditor::actFileNewExecute },
+            { m_ui->actFileOpen, "document-open", &TfrmDLGListEditor::actFileOpenExecute },
+            { m_ui->actFileSave, "document-save", &TfrmDLGListEditor::actFileSaveExecute },
+            { m_ui->actFileSaveAs, "document-save-as", &TfrmDLGListEditor::actFileSaveAsExecute },
+            { m_ui->actFileExit, "application-exit", &TfrmDLGListEditor::actFileExitExecute },
+            { m_ui->actTaskAdd, "list-add", &TfrmDLGListEditor::actTaskAddExecute },
+            { m_ui->actTaskEdit, "document-edit", &TfrmDLGListEditor::actTaskEditExecute },
+            { m_ui->actTaskDelete, "list-remove", &TfrmDLGListEditor::actTaskDeleteExecute },
+            { m_ui->actTaskExecute, "media-playback-start", &TfrmDLGListEditor::actTaskExecuteExecute },
+            { m_ui->actTaskSelect, "folder", &TfrmDLGListEditor::actTaskSelectExecute },
+        });
+    // Exit has no button; the window carries every shortcut itself.
+    addActions(actions);
 
     m_ui->tbEditor->insertWidget(m_ui->actFileSaveAs, toolBarGap(m_ui->tbEditor));
     m_ui->tbEditor->insertWidget(m_ui->actTaskAdd, toolBarGap(m_ui->tbEditor));

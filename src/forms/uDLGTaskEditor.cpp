@@ -3,6 +3,7 @@
 
 #include "ui_uDLGTaskEditor.h"
 
+#include "forms/uActionTable.h"
 #include "forms/uAsk.h"
 #include "forms/uChangeBar.h"
 #include "forms/uEditorKeys.h"
@@ -164,28 +165,21 @@ QsciScintilla* TfrmDLGTaskEditor::editor() const
 
 void TfrmDLGTaskEditor::setupActions()
 {
-    struct Binding {
-        QAction* action;
-        const char* icon;
-        void (TfrmDLGTaskEditor::*handler)();
-    };
-    const Binding bindings[] = {
-        { m_ui->actFileNew, "document-new", &TfrmDLGTaskEditor::actFileNewExecute },
-        { m_ui->actFileOpen, "document-open", &TfrmDLGTaskEditor::actFileOpenExecute },
-        { m_ui->actFileSave, "document-save", &TfrmDLGTaskEditor::actFileSaveExecute },
-        { m_ui->actFileSaveAs, "document-save-as", &TfrmDLGTaskEditor::actFileSaveAsExecute },
-        { m_ui->actInsertFilename, "text-x-generic", &TfrmDLGTaskEditor::actInsertFilenameExecute },
-        { m_ui->actInsertDirectory, "folder", &TfrmDLGTaskEditor::actInsertDirectoryExecute },
-        { m_ui->actEditCut, "edit-cut", &TfrmDLGTaskEditor::actEditCutExecute },
-        { m_ui->actEditCopy, "edit-copy", &TfrmDLGTaskEditor::actEditCopyExecute },
-        { m_ui->actEditPaste, "edit-paste", &TfrmDLGTaskEditor::actEditPasteExecute },
-        { m_ui->actFileExit, "application-exit", &TfrmDLGTaskEditor::actFileExitExecute },
-    };
-    for (const Binding& binding : bindings) {
-        binding.action->setIcon(ThemedIcon(QString::fromLatin1(binding.icon)));
-        binding.action->setShortcutContext(Qt::WindowShortcut);
-        connect(binding.action, &QAction::triggered, this, binding.handler);
-    }
+    const QList<QAction*> actions = BindActions<TfrmDLGTaskEditor>(this,
+        {
+            { m_ui->actFileNew, "document-new", &TfrmDLGTaskEditor::actFileNewExecute },
+            { m_ui->actFileOpen, "document-open", &TfrmDLGTaskEditor::actFileOpenExecute },
+            { m_ui->actFileSave, "document-save", &TfrmDLGTaskEditor::actFileSaveExecute },
+            { m_ui->actFileSaveAs, "document-save-as", &TfrmDLGTaskEditor::actFileSaveAsExecute },
+            { m_ui->actInsertFilename, "text-x-generic", &TfrmDLGTaskEditor::actInsertFilenameExecute },
+            { m_ui->actInsertDirectory, "folder", &TfrmDLGTaskEditor::actInsertDirectoryExecute },
+            { m_ui->actEditCut, "edit-cut", &TfrmDLGTaskEditor::actEditCutExecute },
+            { m_ui->actEditCopy, "edit-copy", &TfrmDLGTaskEditor::actEditCopyExecute },
+            { m_ui->actEditPaste, "edit-paste", &TfrmDLGTaskEditor::actEditPasteExecute },
+            { m_ui->actFileExit, "application-exit", &TfrmDLGTaskEditor::actFileExitExecute },
+        });
+    for (QAction* action : actions)
+        action->setShortcutContext(Qt::WindowShortcut);
 
     auto* popup = new QMenu(this);
     popup->setObjectName(QStringLiteral("popTaskScript"));
