@@ -23,7 +23,6 @@
 namespace {
 
 const QString TaskListFilter = QStringLiteral("pondrel Task List|*.pntl");
-const QString TaskScriptFilter = QStringLiteral("pondrel Task Script|*.pnts");
 
 constexpr int NameColumn = 0;
 constexpr int FilenameColumn = 1;
@@ -245,10 +244,7 @@ void TfrmDLGListEditor::actFileExitExecute()
 void TfrmDLGListEditor::actTaskAddExecute()
 {
     errorreport::Guarded([this] {
-        TSharedFileDialog& dialog = dlgSave();
-        dialog.setTitle(QStringLiteral("Save Task Script As..."));
-        dialog.setFilter(TaskScriptFilter);
-        dialog.setDefaultExtension(QStringLiteral(".pnts"));
+        TSharedFileDialog& dialog = dlgSaveTaskScript();
         if (!dialog.execute(this))
             return;
         const QString scriptPath = dialog.fileName();
@@ -266,9 +262,7 @@ void TfrmDLGListEditor::actTaskAddExecute()
 void TfrmDLGListEditor::actTaskSelectExecute()
 {
     errorreport::Guarded([this] {
-        TSharedFileDialog& dialog = dlgOpen();
-        dialog.setTitle(QStringLiteral("Load Task Script..."));
-        dialog.setFilter(TaskScriptFilter);
+        TSharedFileDialog& dialog = dlgOpenTaskScript();
         if (!dialog.execute(this))
             return;
         const QString scriptPath = dialog.fileName();

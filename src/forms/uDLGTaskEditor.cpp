@@ -370,10 +370,7 @@ void TfrmDLGTaskEditor::fileSave()
 
 void TfrmDLGTaskEditor::fileSaveAs()
 {
-    TSharedFileDialog& dialog = dlgSave();
-    dialog.setTitle(QStringLiteral("Save Task Script As..."));
-    dialog.setFilter(QStringLiteral("pondrel Task Script|*.pnts"));
-    dialog.setDefaultExtension(QStringLiteral(".pnts"));
+    TSharedFileDialog& dialog = dlgSaveTaskScript();
     if (dialog.execute(this))
         SaveTaskScript(dialog.fileName());
 }
@@ -399,9 +396,7 @@ void TfrmDLGTaskEditor::actFileOpenExecute()
         if (isModified() && !ScriptFileName.isEmpty()
             && AskUser(QStringLiteral("Editor has changed, save first?")) == mrYes)
             fileSave();
-        TSharedFileDialog& dialog = dlgOpen();
-        dialog.setTitle(QStringLiteral("Load Task Script..."));
-        dialog.setFilter(QStringLiteral("pondrel Task Script|*.pnts"));
+        TSharedFileDialog& dialog = dlgOpenTaskScript();
         if (dialog.execute(this))
             LoadTaskScript(dialog.fileName());
     });

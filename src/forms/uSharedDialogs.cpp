@@ -7,6 +7,8 @@
 namespace {
 bool g_useNativeDialogs = true;
 
+const QString TaskScriptFilter = QStringLiteral("pondrel Task Script|*.pnts");
+
 // Widgets must go before the application object does.
 void releaseSharedDialogs()
 {
@@ -82,8 +84,8 @@ bool TSharedFileDialog::execute(QWidget* parent)
     dialog.setParent(parent, dialog.windowFlags());
     dialog.setWindowTitle(m_title);
     dialog.setNameFilter(QtFileFilter(m_filter));
-    dialog.setDefaultSuffix(m_kind == Kind::Save && m_defaultExtension.startsWith(u'.') ? m_defaultExtension.mid(1)
-                                                                                        : m_defaultExtension);
+    dialog.setDefaultSuffix(
+        m_kind == Kind::Save && m_defaultExtension.startsWith(u'.') ? m_defaultExtension.mid(1) : m_defaultExtension);
     if (!m_fileName.isEmpty())
         dialog.selectFile(m_fileName);
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
@@ -112,5 +114,22 @@ TSharedFileDialog& dlgOpen()
 TSharedFileDialog& dlgSave()
 {
     static TSharedFileDialog dialog(TSharedFileDialog::Kind::Save);
+    return dialog;
+}
+
+TSharedFileDialog& dlgOpenTaskScript()
+{
+    TSharedFileDialog& dialog = dlgOpen();
+    dialog.setTitle(QStringLiteral("Load Task Script..."));
+    dialog.setFilter(TaskScriptFilter);
+    return dialog;
+}
+
+TSharedFileDialog& dlgSaveTaskScript()
+{
+    TSharedFileDialog& dialog = dlgSave();
+    dialog.setTitle(QStringLiteral("Save Task Script As..."));
+    dialog.setFilter(TaskScriptFilter);
+    dialog.setDefaultExtension(QStringLiteral(".pnts"));
     return dialog;
 }

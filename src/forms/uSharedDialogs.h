@@ -49,6 +49,11 @@ private:
 TSharedFileDialog& dlgOpen();
 TSharedFileDialog& dlgSave();
 
+// The same dialogs set up for a task script: one to load, and a name to save under (".pnts"
+// is added to a bare name). Both editors use them, so they always look the same.
+TSharedFileDialog& dlgOpenTaskScript();
+TSharedFileDialog& dlgSaveTaskScript();
+
 // "Description|*.ext|..." to Qt's "Description (*.ext);;..." form.
 QString QtFileFilter(const QString& filter);
 
