@@ -23,6 +23,8 @@
 #include <QMenu>
 #include <QScreen>
 
+#include <optional>
+
 namespace {
 
 const QString CaptionPrefix = QStringLiteral("pondrel :: Task Editor ::");
@@ -54,6 +56,19 @@ void ColourMargin(QsciScintilla* ed, int margin, int width, int markerMask, cons
     ed->setMarginWidth(margin, width);
     ed->setMarginMarkerMask(margin, markerMask);
     ed->setMarginBackgroundColor(margin, colour);
+}
+
+// Runs one of the window's own file dialogs: the path chosen, with the platform's separators,
+// or nothing when the dialog was cancelled.
+std::optional<QString> ChosenPath(QFileDialog* dialog)
+{
+    dialog->setOption(QFileDialog::DontUseNativeDialog, !UseNativeFileDialogs());
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    const QStringList chosen = dialog->selectedFiles();
+    if (chosen.isEmpty())
+        return std::nullopt;
+    return QDir::toNativeSeparators(chosen.constFirst());
 }
 
 // The text after the last "\", "/" or ":".
@@ -415,22 +430,20 @@ void TfrmDLGTaskEditor::actFileSaveAsExecute()
 void TfrmDLGTaskEditor::actInsertFilenameExecute()
 {
     errorreport::Guarded([this] {
-        m_dlgFilename->setOption(QFileDialog::DontUseNativeDialog, !UseNativeFileDialogs());
-        if (m_dlgFilename->exec() != QDialog::Accepted || m_dlgFilename->selectedFiles().isEmpty())
-            return;
-        insertText(QDir::toNativeSeparators(m_dlgFilename->selectedFiles().constFirst()));
-        setModified(true);
+        if (const std::optional<QString> file = ChosenPath(m_dlgFilename)) {
+            insertText(*file);
+            setModified(true);
+        }
     });
 }
 
 void TfrmDLGTaskEditor::actInsertDirectoryExecute()
 {
     errorreport::Guarded([this] {
-        m_dlgDir->setOption(QFileDialog::DontUseNativeDialog, !UseNativeFileDialogs());
-        if (m_dlgDir->exec() != QDialog::Accepted || m_dlgDir->selectedFiles().isEmpty())
-            return;
-        insertText(AppendBackslash(QDir::toNativeSeparators(m_dlgDir->selectedFiles().constFirst())));
-        setModified(true);
+        if (const std::optional<QString> folder = ChosenPath(m_dlgDir)) {
+            insertText(AppendBackslash(*folder));
+            setModified(true);
+        }
     });
 }
 
