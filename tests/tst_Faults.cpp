@@ -395,7 +395,7 @@ void tst_Faults::unreadableConfigurationAtStart()
         QCOMPARE(m_errors.first(), QStringLiteral("Unable to open file \"%1\": Not a regular file").arg(configFile()));
     QVERIFY(window->CurrentListFile.isEmpty());
     Q_EMIT window->popMain()->aboutToShow();
-    QVERIFY(window->mnuLaunch()->menuAction()->isEnabled());
+    QVERIFY(window->mnuLaunch()->isEnabled());
 }
 
 // The list is read from disk at every opening: edits show at once, and a list that turns
@@ -407,12 +407,12 @@ void tst_Faults::taskListChangesBetweenMenuOpenings()
     writeConfig("[pondrel]\r\nCurrentList=" + list.toUtf8() + "\r\n");
     auto window = makeWindow();
     Q_EMIT window->popMain()->aboutToShow();
-    QCOMPARE(captions(window->mnuLaunch()), (QStringList { "One", "Two" }));
+    QCOMPARE(captions(window->launchMenu()), (QStringList { "One", "Two" }));
 
     writeFile(list, "Three|/s/three.pnts\nOne|/s/one.pnts\nFour|/s/four.pnts\n");
     Q_EMIT window->popMain()->aboutToShow();
-    QCOMPARE(captions(window->mnuLaunch()), (QStringList { "Three", "One", "Four" }));
-    QCOMPARE(window->mnuLaunch()->actions().at(2)->data().toString(), QString("/s/four.pnts"));
+    QCOMPARE(captions(window->launchMenu()), (QStringList { "Three", "One", "Four" }));
+    QCOMPARE(window->launchMenu()->actions().at(2)->data().toString(), QString("/s/four.pnts"));
 
     // Replaced by a device and by a fifo: reported at once, no hang, entries kept.
     QVERIFY(QFile::remove(list));
@@ -424,13 +424,13 @@ void tst_Faults::taskListChangesBetweenMenuOpenings()
     QCOMPARE(m_errors.size(), 2);
     for (const QString& error : std::as_const(m_errors))
         QVERIFY2(error.startsWith(QStringLiteral("Unable to open file \"%1\"").arg(list)), qPrintable(error));
-    QCOMPARE(captions(window->mnuLaunch()), (QStringList { "Three", "One", "Four" }));
+    QCOMPARE(captions(window->launchMenu()), (QStringList { "Three", "One", "Four" }));
 
     // Emptied: the menu follows.
     QFile::remove(list);
     writeFile(list, QByteArray());
     Q_EMIT window->popMain()->aboutToShow();
-    QVERIFY(captions(window->mnuLaunch()).isEmpty());
+    QVERIFY(captions(window->launchMenu()).isEmpty());
 }
 
 // The runner works on its own copy of the lines: a script rewritten (or deleted) after
@@ -483,7 +483,7 @@ void tst_Faults::longScriptKeepsTheMenuAnswering()
     writeConfig("[pondrel]\r\nCurrentList=" + list.toUtf8() + "\r\n");
     auto window = makeWindow();
     Q_EMIT window->popMain()->aboutToShow();
-    QCOMPARE(captions(window->mnuLaunch()), QStringList { "Long" });
+    QCOMPARE(captions(window->launchMenu()), QStringList { "Long" });
 
     int ticks = 0;
     int openedAtFirstTick = -1;
@@ -496,10 +496,10 @@ void tst_Faults::longScriptKeepsTheMenuAnswering()
         openedAtFirstTick = m_opened.size();
         writeFile(list, "Long|" + script.toUtf8() + "||||\r\nOther|/s/other.pnts||||\r\n");
         Q_EMIT window->popMain()->aboutToShow();
-        captionsDuringRun = captions(window->mnuLaunch());
+        captionsDuringRun = captions(window->launchMenu());
     });
     timer.start();
-    window->mnuLaunch()->actions().first()->trigger();
+    window->launchMenu()->actions().first()->trigger();
     timer.stop();
 
     QCOMPARE(m_opened.size(), pathLines);

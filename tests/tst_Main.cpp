@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
@@ -128,9 +129,9 @@ private slots:
         auto window = makeWindow();
         for (int opening = 0; opening < 2; ++opening) {
             Q_EMIT window->popMain()->aboutToShow();
-            QCOMPARE(visibleCaptions(window->mnuLaunch()), captions);
-            QCOMPARE(window->mnuLaunch()->actions().size(), captions.size());
-            QCOMPARE(window->mnuLaunch()->menuAction()->isEnabled(), launchEnabled);
+            QCOMPARE(visibleCaptions(window->launchMenu()), captions);
+            QCOMPARE(window->launchMenu()->actions().size(), captions.size());
+            QCOMPARE(window->mnuLaunch()->isEnabled(), launchEnabled);
         }
     }
 
@@ -138,11 +139,11 @@ private slots:
     {
         auto window = makeWindow();
         Q_EMIT window->popMain()->aboutToShow();
-        const QList<QAction*> entries = window->mnuLaunch()->actions();
+        const QList<QAction*> entries = window->launchMenu()->actions();
         QCOMPARE(entries.size(), 1);
         QCOMPARE(entries.first()->objectName(), QString("mnuLaunchItem"));
         QVERIFY(!entries.first()->isVisible());
-        QVERIFY(window->mnuLaunch()->menuAction()->isEnabled());
+        QVERIFY(window->mnuLaunch()->isEnabled());
         entries.first()->trigger(); // the placeholder runs nothing
         QVERIFY(m_opened.isEmpty());
     }
@@ -158,9 +159,9 @@ private slots:
         writeConfig("[pondrel]\r\nCurrentList=" + path("gone.pntl").toUtf8() + "\r\n");
         Q_EMIT window->popMain()->aboutToShow();
         QCOMPARE(window->CurrentListFile, path("gone.pntl"));
-        QCOMPARE(visibleCaptions(window->mnuLaunch()), QStringList{"Mail"});
-        QVERIFY(window->mnuLaunch()->menuAction()->isEnabled());
-        window->mnuLaunch()->actions().first()->trigger();
+        QCOMPARE(visibleCaptions(window->launchMenu()), QStringList{"Mail"});
+        QVERIFY(window->mnuLaunch()->isEnabled());
+        window->launchMenu()->actions().first()->trigger();
         QCOMPARE(m_opened, QStringList{path("inbox.txt")});
     }
 
@@ -173,7 +174,7 @@ private slots:
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
         Q_EMIT window->popMain()->aboutToShow();
-        const QList<QAction*> entries = window->mnuLaunch()->actions();
+        const QList<QAction*> entries = window->launchMenu()->actions();
         QCOMPARE(entries.size(), 3);
 
         entries.at(1)->trigger();
@@ -198,14 +199,53 @@ private slots:
             Q_EMIT window->popMain()->aboutToShow();
             return true;
         });
-        window->mnuLaunch()->actions().first()->trigger();
+        window->launchMenu()->actions().first()->trigger();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         platform::setOpenHandler([this](const QString& opened) {
             m_opened << opened;
             return true;
         });
         QCOMPARE(m_opened, (QStringList{path("1.txt"), path("2.txt"), path("3.txt")}));
-        QCOMPARE(visibleCaptions(window->mnuLaunch()), QStringList{"Long"});
+        QCOMPARE(visibleCaptions(window->launchMenu()), QStringList{"Long"});
+    }
+
+    // The same, chosen in the open menu as a user does: the submenu the entry was chosen
+    // in is replaced while its own activation is still under way.
+    void rebuildingWhileAScriptChosenInTheMenuRuns()
+    {
+        const QString script = makeScript("long.pnts", {"1.txt", "2.txt"});
+        putBytes(path("list.pntl"), "Long|" + script.toUtf8() + "||||\r\n");
+        writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
+        auto window = makeWindow();
+        QPointer<QMenu> firstMenu;
+        bool chosenMenuLived = true;
+        platform::setOpenHandler([&](const QString& opened) {
+            m_opened << opened;
+            Q_EMIT window->popMain()->aboutToShow();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            chosenMenuLived = chosenMenuLived && firstMenu;
+            return true;
+        });
+
+        window->popMain()->popup(QPoint(10, 10));
+        QTRY_VERIFY(window->popMain()->isVisible());
+        firstMenu = window->launchMenu();
+        QTest::keyClick(window->popMain(), Qt::Key_Down);
+        QTest::keyClick(window->popMain(), Qt::Key_Right);
+        QTRY_VERIFY(firstMenu->isVisible());
+        QTest::keyClick(firstMenu, Qt::Key_Return);
+        QTRY_COMPARE(m_opened.size(), 2);
+        QVERIFY(window->launchMenu() != firstMenu);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        platform::setOpenHandler([this](const QString& opened) {
+            m_opened << opened;
+            return true;
+        });
+        QCOMPARE(m_opened, (QStringList{path("1.txt"), path("2.txt")}));
+        QCOMPARE(visibleCaptions(window->launchMenu()), QStringList{"Long"});
+        QVERIFY(chosenMenuLived); // not while its activation was under way
+        QVERIFY(!firstMenu); // but afterwards
+        QCOMPARE(window->popMain()->findChildren<QMenu*>().size(), 1);
     }
 
     void startAndExitScriptsRun()

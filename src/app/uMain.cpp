@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 TfrmMain* frmMain = nullptr;
 
 namespace {
@@ -74,16 +76,14 @@ void TfrmMain::buildMenu()
 
     m_popMain = new QMenu(this);
     m_popMain->setObjectName(QStringLiteral("popMain"));
-    m_mnuLaunch = m_popMain->addMenu(QStringLiteral("Launch"));
+    m_mnuLaunch = m_popMain->addAction(QStringLiteral("Launch"));
     m_mnuLaunch->setObjectName(QStringLiteral("mnuLaunch"));
-    m_mnuLaunch->menuAction()->setObjectName(QStringLiteral("mnuLaunchEntry"));
-    m_mnuLaunch->menuAction()->setEnabled(false);
-    m_mnuLaunchItem = m_mnuLaunch->addAction(QStringLiteral("mnuLaunchItem"));
-    m_mnuLaunchItem->setObjectName(QStringLiteral("mnuLaunchItem"));
-    m_mnuLaunchItem->setVisible(false);
-    // One connection serves every entry: each carries its script path as its data.
-    connect(m_mnuLaunch, &QMenu::triggered, this,
-            [this](QAction* entry) { mnuLaunchItemClick(entry->data().toString()); });
+    m_mnuLaunch->setEnabled(false);
+    m_launchMenu = newLaunchMenu();
+    m_mnuLaunch->setMenu(m_launchMenu);
+    QAction* placeholder = m_launchMenu->addAction(QStringLiteral("mnuLaunchItem"));
+    placeholder->setObjectName(QStringLiteral("mnuLaunchItem"));
+    placeholder->setVisible(false);
     m_popMain->addSeparator()->setObjectName(QStringLiteral("Separator1"));
     m_popMain->addAction(m_ui->actApplicationEditor);
     m_popMain->addAction(m_ui->actApplicationSettings);
@@ -101,7 +101,7 @@ void TfrmMain::loadMenuIcons()
     m_ui->actApplicationEditor->setIcon(ThemedIcon(QStringLiteral("accessories-text-editor")));
     m_ui->actApplicationExit->setIcon(ThemedIcon(QStringLiteral("application-exit")));
     m_ui->actApplicationSettings->setIcon(ThemedIcon(QStringLiteral("preferences-system")));
-    m_mnuLaunch->menuAction()->setIcon(ThemedIcon(QStringLiteral("system-run")));
+    m_mnuLaunch->setIcon(ThemedIcon(QStringLiteral("system-run")));
     m_launchEntryIcon = ThemedIcon(QStringLiteral("media-playback-start"));
 }
 
@@ -139,36 +139,42 @@ void TfrmMain::popMainPopup()
     loadMenuIcons();
     errorreport::Guarded([this] {
         CurrentListFile = config::ReadSetting(ConfigFileName, config::KeyCurrentList);
-        if (platform::fileExists(CurrentListFile)) {
-            const QList<TTask> tasks = ReadTaskList(CurrentListFile);
-            clearLaunchEntries();
-            for (const TTask& task : tasks)
-                addLaunchEntry(task.name, task.scriptPath);
-        }
+        if (platform::fileExists(CurrentListFile))
+            replaceLaunchMenu(ReadTaskList(CurrentListFile));
     });
     // Invisible entries count: with only the placeholder "Launch" stays enabled.
-    m_mnuLaunch->menuAction()->setEnabled(!m_mnuLaunch->actions().isEmpty());
+    m_mnuLaunch->setEnabled(!m_launchMenu->actions().isEmpty());
 }
 
-void TfrmMain::clearLaunchEntries()
+QMenu* TfrmMain::newLaunchMenu()
 {
-    m_mnuLaunchItem = nullptr;
-    if (m_runningLaunches == 0) {
-        m_mnuLaunch->clear(); // deletes the entries, which the submenu owns
-        return;
-    }
-    // The chosen entry may still be on the call stack of a running script.
-    const QList<QAction*> entries = m_mnuLaunch->actions();
-    for (QAction* entry : entries) {
-        m_mnuLaunch->removeAction(entry);
-        entry->deleteLater();
-    }
+    auto* menu = new QMenu(m_popMain);
+    // One connection serves every entry: each carries its script path as its data.
+    connect(menu, &QMenu::triggered, this, [this](QAction* entry) { mnuLaunchItemClick(entry->data().toString()); });
+    return menu;
 }
 
-void TfrmMain::addLaunchEntry(const QString& caption, const QString& scriptPath)
+// The entries go in a new submenu that replaces the old one whole: emptying a menu entry by
+// entry takes time that grows with the square of their number.
+void TfrmMain::replaceLaunchMenu(const QList<TTask>& tasks)
 {
-    QAction* entry = m_mnuLaunch->addAction(m_launchEntryIcon, menuCaption(caption));
-    entry->setData(scriptPath);
+    QMenu* menu = newLaunchMenu();
+    QList<QAction*> entries;
+    entries.reserve(tasks.size());
+    for (const TTask& task : tasks) {
+        auto* entry = new QAction(m_launchEntryIcon, menuCaption(task.name), menu);
+        entry->setData(task.scriptPath);
+        entries.append(entry);
+    }
+    menu->addActions(entries);
+    m_mnuLaunch->setMenu(menu);
+    QMenu* old = std::exchange(m_launchMenu, menu);
+    // A running launch may have been chosen in the old submenu, which is then still on the
+    // call stack: it goes once every launch has returned.
+    if (m_runningLaunches > 0)
+        m_retiredLaunchMenus.append(old);
+    else
+        delete old;
 }
 
 void TfrmMain::mnuLaunchItemClick(QString scriptPath)
@@ -180,7 +186,11 @@ void TfrmMain::mnuLaunchItemClick(QString scriptPath)
         if (platform::fileExists(scriptPath))
             RunTaskScript(scriptPath);
     });
-    --m_runningLaunches;
+    if (--m_runningLaunches == 0) {
+        // Still inside the outermost launch's menu: deleted once the event loop takes over.
+        for (QMenu* retired : std::exchange(m_retiredLaunchMenus, {}))
+            retired->deleteLater();
+    }
 }
 
 void TfrmMain::actApplicationEditorExecute()

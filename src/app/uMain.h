@@ -2,12 +2,14 @@
 #pragma once
 
 #include <QIcon>
+#include <QList>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
 
 class QAction;
+struct TTask;
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -34,7 +36,9 @@ public:
 
     QSystemTrayIcon* sysTray() const { return m_sysTray; }
     QMenu* popMain() const { return m_popMain; }
-    QMenu* mnuLaunch() const { return m_mnuLaunch; }
+    // The "Launch" entry of popMain, and the submenu that it opens now.
+    QAction* mnuLaunch() const { return m_mnuLaunch; }
+    QMenu* launchMenu() const { return m_launchMenu; }
 
     // How long to wait for a tray host before the window itself is shown instead.
     static constexpr int TrayWaitMs = 3000;
@@ -60,16 +64,17 @@ private:
 
     void buildMenu();
     void loadMenuIcons();
-    void clearLaunchEntries();
-    void addLaunchEntry(const QString& caption, const QString& scriptPath);
+    QMenu* newLaunchMenu();
+    void replaceLaunchMenu(const QList<TTask>& tasks);
     void watchForTray();
     void showFallbackWindow(bool show);
 
     std::unique_ptr<Ui::frmMain> m_ui;
     QSystemTrayIcon* m_sysTray = nullptr;
     QMenu* m_popMain = nullptr;
-    QMenu* m_mnuLaunch = nullptr;
-    QAction* m_mnuLaunchItem = nullptr;
+    QAction* m_mnuLaunch = nullptr;
+    QMenu* m_launchMenu = nullptr;
+    QList<QMenu*> m_retiredLaunchMenus; // replaced while a launch from them was running
     QIcon m_launchEntryIcon; // ilMain_22px, image 4
     QTimer* m_trayWatch = nullptr;
     int m_trayWaitedMs = 0;
