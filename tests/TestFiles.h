@@ -42,3 +42,16 @@ inline QByteArray encoded(QStringConverter::Encoding encoding, const QString& te
     QStringEncoder encoder(encoding);
     return encoder(text);
 }
+
+// The lines of a log that a detached program appends to, the last line end dropped;
+// "<log unreadable>" when there is no log.
+inline QStringList fileLines(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return { QStringLiteral("<log unreadable>") };
+    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
+}

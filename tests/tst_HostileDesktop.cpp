@@ -2,6 +2,7 @@
 // Hostile names through the real desktop stack (Qt, xdg-open and the recording default
 // handler of tests/e2e/desktop.sh): each arrives exactly as named, and nothing in a name
 // is ever run by a shell.
+#include "TestFiles.h"
 #include "platform/uPlatform.h"
 #include "platform/uTextFile.h"
 #include "tasks/uTaskScript.h"
@@ -14,24 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QStringList logged(const QString& log)
-{
-    QFile file(log);
-    if (!file.open(QIODevice::ReadOnly))
-        return { QStringLiteral("<log unreadable>") };
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
 
 // Every "pwned" below root, wherever a shell would have made it.
 QStringList pwnedFiles(const QString& root)
@@ -67,7 +50,7 @@ void tst_HostileDesktop::hostileNamesReachTheHandlerAsNamed()
                               QStringLiteral("`touch pwned-tick`; touch pwned-semi"),
                               QStringLiteral("\"quoted\" 'and' spaced") };
     for (const QString& name : names)
-        writeFile(folder + QLatin1Char('/') + name, "some text\n");
+        putBytes(folder + QLatin1Char('/') + name, "some text\n");
 
     const QString oldCurrent = QDir::currentPath();
     QVERIFY(QDir::setCurrent(folder));
@@ -86,8 +69,8 @@ void tst_HostileDesktop::hostileNamesReachTheHandlerAsNamed()
     expected << folder + QLatin1Char('/') + names.at(1) << folder + QLatin1Char('/') + names.at(0);
     // The handler runs detached; wait for all of it, then compare as sets (order of
     // arrival is the handlers').
-    QTRY_COMPARE_WITH_TIMEOUT(logged(log).size(), expected.size(), 30000);
-    QStringList got = logged(log);
+    QTRY_COMPARE_WITH_TIMEOUT(fileLines(log).size(), expected.size(), 30000);
+    QStringList got = fileLines(log);
     got.sort();
     expected.sort();
     QCOMPARE(got, expected);

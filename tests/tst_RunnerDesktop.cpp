@@ -18,7 +18,6 @@ private slots:
     void runOpensThroughXdgOpen();
 
 private:
-    QStringList loggedPaths() const;
 
     QString m_log;
 };
@@ -28,17 +27,6 @@ void tst_RunnerDesktop::initTestCase()
     m_log = qEnvironmentVariable("PONDREL_OPENED_LOG");
     QVERIFY2(!m_log.isEmpty(), "run through tests/e2e/desktop.sh");
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-}
-
-QStringList tst_RunnerDesktop::loggedPaths() const
-{
-    QFile file(m_log);
-    if (!file.open(QIODevice::ReadOnly))
-        return { QStringLiteral("<log unreadable>") };
-    QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
 }
 
 void tst_RunnerDesktop::runOpensThroughXdgOpen()
@@ -83,7 +71,7 @@ void tst_RunnerDesktop::runOpensThroughXdgOpen()
         root + "/hash#and%percent.txt",
         root + "/with space.txt",
     };
-    QTRY_COMPARE_WITH_TIMEOUT(loggedPaths().size(), expected.size(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(fileLines(m_log).size(), expected.size(), 60000);
 
     // A last run with one more file, started after all the others: by the time it is
     // logged, a stray open of the first run would have shown up too.
@@ -91,13 +79,13 @@ void tst_RunnerDesktop::runOpensThroughXdgOpen()
     putBytes(sentinel, "some text\n");
     putBytes(dir.filePath(QStringLiteral("sentinel.pnts")), sentinel.toUtf8() + "\r\n");
     RunTaskScript(dir.filePath(QStringLiteral("sentinel.pnts")));
-    QTRY_VERIFY_WITH_TIMEOUT(loggedPaths().contains(sentinel), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(fileLines(m_log).contains(sentinel), 60000);
     expected.append(sentinel);
 
     // xdg-open runs detached, one process per line, and the handlers append to the log as
     // they finish: lines arrive in any order. The runner's own order is proven with the
     // recording seam in tst_TaskScript; here the set of paths must match exactly.
-    QStringList logged = loggedPaths();
+    QStringList logged = fileLines(m_log);
     logged.sort();
     expected.sort();
     QCOMPARE(logged, expected);
