@@ -340,7 +340,8 @@ void tst_Settings::modalResult()
     QTimer::singleShot(0, [&] {
         if (QApplication::activeModalWidget() != &dialog)
             return;
-        QTest::qWaitForWindowActive(&dialog);
+        // Best effort: without a window manager activation may never come.
+        (void)QTest::qWaitForWindowActive(&dialog);
         dialog.feStartList()->setFileName(QStringLiteral("/edited.pnts"));
         finish(&dialog);
         QTimer::singleShot(10000, &dialog, [&] { dialog.done(-1); });
