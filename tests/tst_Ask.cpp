@@ -41,7 +41,8 @@ int Ask(const QString& question, const std::function<void(TfrmAsk*)>& answer, Se
         TfrmAsk* form = openQuestion();
         if (!form)
             return;
-        QTest::qWaitForWindowActive(form);
+        // Best effort: without a window manager activation may never come.
+        (void)QTest::qWaitForWindowActive(form);
         if (seen) {
             auto* memo = form->findChild<QTextEdit*>(QStringLiteral("Memo1"));
             seen->form = form;
