@@ -369,12 +369,13 @@ void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile()
 void tst_Faults::unreadableConfigurationAtStart_data()
 {
     QTest::addColumn<QString>("kind");
-    QTest::newRow("configuration is a folder") << "folder";
     QTest::newRow("configuration is /dev/zero") << "device";
     QTest::newRow("configuration is a fifo") << "fifo";
+    QTest::newRow("configuration is a folder") << "folder";
 }
 
 // The start reports the configuration and goes on: the tray window exists, its menu opens.
+// A folder counts as no configuration at all: nothing to report.
 void tst_Faults::unreadableConfigurationAtStart()
 {
     QFETCH(QString, kind);
@@ -388,11 +389,10 @@ void tst_Faults::unreadableConfigurationAtStart()
 
     auto window = makeWindow();
     QVERIFY(window);
-    QCOMPARE(m_errors.size(), 1);
-    QVERIFY2(m_errors.first().startsWith(QStringLiteral("Unable to open file \"%1\": ").arg(configFile())),
-             qPrintable(m_errors.first()));
-    if (kind != QLatin1String("folder"))
-        QCOMPARE(m_errors.first(), QStringLiteral("Unable to open file \"%1\": Not a regular file").arg(configFile()));
+    if (kind == QLatin1String("folder"))
+        QCOMPARE(m_errors, QStringList());
+    else
+        QCOMPARE(m_errors, QStringList { QStringLiteral("Unable to open file \"%1\": Not a regular file").arg(configFile()) });
     QVERIFY(window->CurrentListFile.isEmpty());
     Q_EMIT window->popMain()->aboutToShow();
     QVERIFY(window->mnuLaunch()->isEnabled());

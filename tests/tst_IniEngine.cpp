@@ -80,6 +80,7 @@ private slots:
 
     void unreadableFileGivesOpenError();
     void loadFileOfUnreadableFileGivesOpenError();
+    void folderCountsAsNoFile();
     void uncreatableFileGivesCreateError();
     void failedWriteLeavesOldFile();
     void destructorSwallowsWriteError();
@@ -871,14 +872,14 @@ void tst_IniEngine::updateFileWithoutPathClearsFlag()
 
 void tst_IniEngine::unreadableFileGivesOpenError()
 {
-    // A folder where the file is expected: exists, cannot be read as a file, even by root.
-    const QString folder = path(QStringLiteral("folder.ini"));
-    QVERIFY(QDir().mkpath(folder));
+    // Reading /proc/self/mem from its start fails (EIO), for root too.
+    const QString file = path(QStringLiteral("unreadable.ini"));
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), file));
     try {
-        TIniEngine ini(folder);
+        TIniEngine ini(file);
         QFAIL("construction should have failed");
     } catch (const EFileError& error) {
-        const QString expected = QStringLiteral("Unable to open file \"%1\": ").arg(folder);
+        const QString expected = QStringLiteral("Unable to open file \"%1\": ").arg(file);
         QVERIFY2(error.message().startsWith(expected), qPrintable(error.message()));
         QVERIFY(error.message().size() > expected.size());
     }
@@ -887,12 +888,24 @@ void tst_IniEngine::unreadableFileGivesOpenError()
 void tst_IniEngine::loadFileOfUnreadableFileGivesOpenError()
 {
     const QString file = fixture("[s]\nk=1\n");
-    const QString folder = path(QStringLiteral("folder.ini"));
-    QVERIFY(QDir().mkpath(folder));
+    const QString unreadable = path(QStringLiteral("unreadable.ini"));
+    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), unreadable));
     TIniEngine ini(file);
-    QVERIFY_THROWS_EXCEPTION(EFileError, ini.LoadFile(folder));
+    QVERIFY_THROWS_EXCEPTION(EFileError, ini.LoadFile(unreadable));
     QCOMPARE(sectionNames(ini), QStringList { "s" });
     QVERIFY(!ini.HasChanged());
+}
+
+// A folder is no file: it loads nothing and reads give their defaults, as a missing file.
+void tst_IniEngine::folderCountsAsNoFile()
+{
+    const QString folder = path(QStringLiteral("folder.ini"));
+    QVERIFY(QDir().mkpath(folder));
+    TIniEngine ini(folder);
+    QCOMPARE(ini.ReadString("s", "k", "default"), QString("default"));
+    QVERIFY(!ini.HasChanged());
+    ini.LoadFile(folder);
+    QCOMPARE(sectionNames(ini), QStringList());
 }
 
 void tst_IniEngine::uncreatableFileGivesCreateError()

@@ -482,11 +482,13 @@ namespace {
 // false when there is no file at the path.
 bool readFile(const QString& path, qint32 bufferSize, QByteArray& buffer)
 {
-    // Opening a fifo blocks until a writer comes and a device may never end (or fill a
-    // gigabyte before the size bound stops it): neither is a settings file, and the GUI
-    // thread must not hang on one. Folders are left to QFile, which names the fault.
+    // A folder is no file, as a missing path is. Opening a fifo blocks until a writer comes
+    // and a device may never end (or fill a gigabyte before the size bound stops it):
+    // neither is a settings file, and the GUI thread must not hang on one.
     const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir())
+    if (info.isDir())
+        return false;
+    if (info.exists() && !info.isFile())
         throw EFileError::openFailed(path, QStringLiteral("Not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
