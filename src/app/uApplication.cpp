@@ -25,10 +25,10 @@ bool TPondrelApplication::notify(QObject* receiver, QEvent* event)
     return handled;
 }
 
-int RunPondrel(TPondrelApplication& app)
+int RunPondrel(TPondrelApplication& app, const QStringList& arguments)
 {
     app.setWindowIcon(PondrelAppIcon());
-    if (DispatchCommandLine(app.arguments().mid(1)))
+    if (DispatchCommandLine(arguments))
         return 0;
     QPointer<TfrmMain> window = new TfrmMain;
     QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);

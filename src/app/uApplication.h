@@ -11,6 +11,6 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
-// Start-up: hands the command line to the file handler, else runs the tray window until
-// Exit. Always returns 0, the process's exit code.
-int RunPondrel(TPondrelApplication& app);
+// Start-up: hands the command line (the arguments after the program name) to the file
+// handler, else runs the tray window until Exit. Always returns 0, the process's exit code.
+int RunPondrel(TPondrelApplication& app, const QStringList& arguments);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -29,6 +30,10 @@ QString shellFolder(const QString& valueName);
 // Hands the path to the desktop's default handler and returns at once; the handler is
 // not waited for. Never goes through a shell.
 bool openWithDefaultHandler(const QString& path);
+
+// The process's command-line arguments after the program name, exactly as it received
+// them: read before the application object takes out the options it knows.
+QStringList commandLineArguments(int argc, char** argv);
 
 // Tests replace the default-handler open to record what would be opened; an empty
 // function restores the real one.

@@ -43,6 +43,14 @@ QString shellFolder(const QString& /*valueName*/)
     return folder + QLatin1Char('/');
 }
 
+QStringList commandLineArguments(int argc, char** argv)
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QFile::decodeName(argv[i]));
+    return arguments;
+}
+
 bool openDefault(const QString& path)
 {
     // A local-file URL of the absolute path: xdg-open gets it as one argument, no shell,

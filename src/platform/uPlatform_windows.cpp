@@ -32,6 +32,15 @@ QString shellFolder(const QString& valueName)
     return QString::fromStdString(win32::shellFolder(utf8(valueName)));
 }
 
+QStringList commandLineArguments(int /*argc*/, char** /*argv*/)
+{
+    // argv is in the ANSI code page; the UTF-16 command line holds every name whole.
+    QStringList arguments;
+    for (const std::string& argument : win32::commandLineArguments())
+        arguments.append(QString::fromStdString(argument));
+    return arguments;
+}
+
 bool openDefault(const QString& path)
 {
     // The path goes to the shell as it is: a relative one is taken from the current folder.

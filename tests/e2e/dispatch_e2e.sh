@@ -32,8 +32,9 @@ xdotool windowfocus --sync "$editor"; xdotool key --clearmodifiers ctrl+F4
 wait_exit "$app"
 [ ! -s "$log" ] || fail "the script was run instead of edited"
 
-# A task script with further arguments: run, and the application ends by itself.
-"$bin" "$root/daily.pnts" run these are ignored
+# A task script with further arguments: run, and the application ends by itself. The
+# further argument is one the toolkit knows; it still counts as an argument.
+"$bin" "$root/daily.pnts" -reverse
 for _ in $(seq 100); do [ -s "$log" ] && break; sleep 0.1; done
 [ "$(cat "$log")" = "$root/doc one.txt" ] || fail "the script's file was not opened: $(cat "$log")"
 

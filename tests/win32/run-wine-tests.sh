@@ -59,7 +59,7 @@ trap stop_server EXIT
 
 log="$work/wine-output.txt"
 status=0
-wine "$exe" >"$log" 2>&1 </dev/null || status=$?
+wine "$exe" "Größe list.pntl" -reverse >"$log" 2>&1 </dev/null || status=$?
 # Wine writes its own chatter to the same stream; the program's lines are the ones shown.
 grep -E '^(FAIL|[0-9]+ passed)' "$log" || cat "$log"
 if [ "$status" -eq 0 ] && ! grep -qE '^[0-9]+ passed, 0 failed' "$log"; then status=1; fi

@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -226,6 +227,17 @@ void testConversion()
 
 } // namespace
 
+// run-wine-tests.sh starts the program with these two arguments.
+void testCommandLine()
+{
+    const std::vector<std::string> arguments = win32::commandLineArguments();
+    check(arguments.size() == 2, "two command-line arguments", std::to_string(arguments.size()));
+    if (arguments.size() == 2) {
+        checkEqual(arguments[0], "Gr\xc3\xb6\xc3\x9f" "e list.pntl", "a non-ASCII argument with a blank");
+        checkEqual(arguments[1], "-reverse", "an argument the toolkit would take for its own");
+    }
+}
+
 int main()
 {
     testConversion();
@@ -233,6 +245,7 @@ int main()
     testMissingKeyIsNotCreated();
     testScratchKeyValues();
     testFileAndDirectoryTests();
+    testCommandLine();
     std::printf("%d passed, %d failed\n", g_passed, g_failed);
     return g_failed == 0 ? 0 : 1;
 }

@@ -167,4 +167,17 @@ std::string shellFolderFromKey(const std::string& keyPath, const std::string& va
     return toUtf8(folder) + '\\';
 }
 
+std::vector<std::string> commandLineArguments()
+{
+    int count = 0;
+    LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+    std::vector<std::string> result;
+    if (!arguments)
+        return result;
+    for (int i = 1; i < count; ++i)
+        result.push_back(toUtf8(arguments[i]));
+    LocalFree(arguments);
+    return result;
+}
+
 } // namespace win32

@@ -6,6 +6,7 @@
 // at the system call.
 
 #include <string>
+#include <vector>
 
 namespace win32 {
 
@@ -31,5 +32,9 @@ std::string shellFolder(const std::string& valueName);
 
 // The same read on any key under HKEY_CURRENT_USER.
 std::string shellFolderFromKey(const std::string& keyPath, const std::string& valueName);
+
+// The process's arguments after the program name, from its UTF-16 command line, split by
+// the rules of CommandLineToArgvW.
+std::vector<std::string> commandLineArguments();
 
 } // namespace win32
