@@ -282,6 +282,8 @@ void tst_DLGTaskEditor::toolBarAndMenus()
     QCOMPARE(editor.filenameDialog()->objectName(), QStringLiteral("dlgFilename"));
     QCOMPARE(editor.filenameDialog()->windowTitle(), QStringLiteral("Insert Filename of existing file"));
     QCOMPARE(editor.filenameDialog()->fileMode(), QFileDialog::ExistingFile);
+    // Any file, names without a dot (README, Makefile, programs) included.
+    QCOMPARE(editor.filenameDialog()->nameFilters(), QStringList { QStringLiteral("Any File (*)") });
     QCOMPARE(editor.directoryDialog()->objectName(), QStringLiteral("dlgDir"));
     QCOMPARE(editor.directoryDialog()->windowTitle(), QStringLiteral("Select Directory To Insert"));
     QCOMPARE(editor.directoryDialog()->fileMode(), QFileDialog::Directory);
@@ -887,6 +889,11 @@ void tst_DLGTaskEditor::keystrokes_data()
     // Keys outside the table type as usual.
     QTest::newRow("plain typing") << "" << QPoint(0, 0) << "a B"
                                   << "ab" << QPoint(2, 0) << "";
+    // The component's own bindings that are not in the table do nothing at all.
+    for (const char* key : { "Ctrl+L", "Ctrl+D", "Ctrl+U", "Ctrl+Del", "Ctrl+Shift+Del",
+             "Ctrl+Shift+Backspace", "Shift+Return", "Ctrl+Shift+T", "Alt+Home", "Alt+End",
+             "Ctrl+]", "Ctrl+/" })
+        QTest::addRow("%s does nothing", key) << abc << QPoint(3, 1) << key << abc << QPoint(3, 1) << "";
 }
 
 void tst_DLGTaskEditor::keystrokes()
@@ -1205,6 +1212,20 @@ void tst_DLGTaskEditor::trailingSpacesOfEditedLines()
     editor.SaveTaskScript(path("t.pnts"));
     QCOMPARE(fileBytes(path("t.pnts")), QByteArray("kept  \r\nxy\r\n"));
     QCOMPARE(caretOf(editor).y(), 1);
+    // The editor holds what was saved; moving the caret away and back changes nothing.
+    QCOMPARE(ed->text(1), QStringLiteral("xy"));
+    QTest::keyClick(ed, Qt::Key_Up);
+    QTest::keyClick(ed, Qt::Key_Down);
+    QCoreApplication::processEvents();
+    QVERIFY(!editor.isModified());
+    QCOMPARE(ed->text(1), QStringLiteral("xy"));
+    QTest::keyClick(ed, Qt::Key_End);
+    QTest::keyClicks(ed, "   ");
+    QTest::keyClick(ed, Qt::Key_Backspace);
+    QTest::keyClick(ed, Qt::Key_Backspace);
+    QTest::keyClick(ed, Qt::Key_Backspace);
+    editor.SaveTaskScript(path("t.pnts"));
+    QTest::keyClicks(ed, "   ");
 
     QTest::keyClicks(ed, "z  ");
     QTest::keyClick(ed, Qt::Key_Up);

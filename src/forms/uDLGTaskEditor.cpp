@@ -359,14 +359,30 @@ void TfrmDLGTaskEditor::SaveTaskScript(const QString& fileName)
     const char* text = reinterpret_cast<const char*>(ed->SendScintilla(QSB::SCI_GETCHARACTERPOINTER));
     textfile::writeBytes(fileName, ScriptBytes(text, length, trimLines));
 
-    // The editor now shows what the file holds, but for the caret's own line: its blanks
-    // stay until the caret leaves it, so that typing goes on where it was.
-    QList<int> leftLines = trimLines;
-    leftLines.removeAll(int(ed->SendScintilla(QSB::SCI_LINEFROMPOSITION, ed->SendScintilla(QSB::SCI_GETCURRENTPOS))));
-    m_changeBar->trim(leftLines);
+    // The editor now shows what the file holds, the caret's own line included; the caret
+    // keeps its column in virtual space, so that typing goes on where it was.
+    const long caret = ed->SendScintilla(QSB::SCI_GETCURRENTPOS);
+    const long caretColumn
+        = ed->SendScintilla(QSB::SCI_GETCOLUMN, caret) + ed->SendScintilla(QSB::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0);
+    const long caretLine = ed->SendScintilla(QSB::SCI_LINEFROMPOSITION, caret);
+    m_changeBar->trim(trimLines);
+    if (trimLines.contains(int(caretLine)) && ed->SendScintilla(QSB::SCI_GETSELECTIONEMPTY))
+        placeCaretAt(caretLine, caretColumn);
     m_changeBar->markSaved();
     setModified(false);
     updateCaption();
+}
+
+void TfrmDLGTaskEditor::placeCaretAt(long line, long column)
+{
+    QsciScintilla* ed = m_ui->synEdit;
+    const long lineEnd = ed->SendScintilla(QSB::SCI_GETLINEENDPOSITION, line);
+    const long endColumn = ed->SendScintilla(QSB::SCI_GETCOLUMN, lineEnd);
+    if (column <= endColumn)
+        return;
+    ed->SendScintilla(QSB::SCI_SETEMPTYSELECTION, lineEnd);
+    ed->SendScintilla(QSB::SCI_SETSELECTIONNCARETVIRTUALSPACE, 0UL, column - endColumn);
+    ed->SendScintilla(QSB::SCI_SETSELECTIONNANCHORVIRTUALSPACE, 0UL, column - endColumn);
 }
 
 void TfrmDLGTaskEditor::insertText(const QString& text)

@@ -75,6 +75,8 @@ private:
     void setupFileDialogs();
     void updateCaption();
     void insertText(const QString& text);
+    // Puts the caret at the column of the line, past its end in virtual space if need be.
+    void placeCaretAt(long line, long column);
     void setModified(bool modified);
     // Save and Save As without the error net; the handlers and the close query add it.
     void fileSave();

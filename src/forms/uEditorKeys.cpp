@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "forms/uEditorKeys.h"
 
+#include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
 
 #include <QContextMenuEvent>
@@ -34,6 +35,10 @@ TEditorKeys::TEditorKeys(QsciScintilla* editor, QMenu* popup, std::function<void
     bindColumnSelection();
     bindEditing();
     bindModesAndMarks();
+    // The table is the whole keyboard: the component's own bindings would let keys that are
+    // not in it edit the text.
+    editor->standardCommands()->clearKeys();
+    editor->standardCommands()->clearAlternateKeys();
     editor->installEventFilter(this);
     // The context menu event arrives at the viewport, not at the editor.
     editor->viewport()->installEventFilter(this);
@@ -180,8 +185,7 @@ bool TEditorKeys::eventFilter(QObject* watched, QEvent* event)
             keyEvent->accept();
             return true;
         }
-        // Keys with Ctrl or Alt that are not in the table go to the window's shortcuts
-        // rather than to QScintilla's own bindings.
+        // Keys with Ctrl or Alt that are not in the table go to the window's shortcuts.
         if (keyEvent->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) {
             keyEvent->ignore();
             return true;

@@ -31,8 +31,13 @@ QString QtFileFilter(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        entries.append(QStringLiteral("%1 (%2)").arg(parts.at(i), QString(parts.at(i + 1)).replace(u';', u' ')));
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString patterns = QString(parts.at(i + 1)).replace(u';', u' ');
+        // "*.*" means every file on Windows; Qt's dialog would want a dot in the name.
+        if (patterns == QLatin1String("*.*"))
+            patterns = QStringLiteral("*");
+        entries.append(QStringLiteral("%1 (%2)").arg(parts.at(i), patterns));
+    }
     return entries.join(QStringLiteral(";;"));
 }
 
