@@ -2,6 +2,7 @@
 #include "forms/uSharedDialogs.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 
 namespace {
@@ -96,7 +97,7 @@ bool TSharedFileDialog::execute(QWidget* parent)
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     dialog.setParent(nullptr, dialog.windowFlags());
     if (accepted)
-        m_fileName = dialog.selectedFiles().constFirst();
+        m_fileName = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
     return accepted;
 }
 
