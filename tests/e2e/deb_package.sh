@@ -37,5 +37,5 @@ for dep in adwaita-icon-theme libqt6widgets6 libqscintilla2-qt6 libc6; do
 done
 [ "$(field Section)" = utils ] || fail "Section is '$(field Section)'"
 [ -n "$(field Maintainer)" ] || fail "no Maintainer"
-field Description | grep -q 'task script' || fail "Description: $(field Description)"
+field Description | grep 'task script' >/dev/null || fail "Description: $(field Description)"
 echo "package $(basename "$deb"): contents and control fields as expected"

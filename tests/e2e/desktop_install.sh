@@ -36,7 +36,7 @@ for icon in "${icon_names[@]}"; do
     for size in 16 22 24 32 48 64 128 256; do
         png=$share/icons/hicolor/${size}x${size}/$context/$name.png
         [ -f "$png" ] || fail "no $png"
-        file "$png" | grep -q "PNG image data, $size x $size," || fail "$png is not $size x $size: $(file -b "$png")"
+        file "$png" | grep "PNG image data, $size x $size," >/dev/null || fail "$png is not $size x $size: $(file -b "$png")"
     done
 done
 

@@ -8,7 +8,8 @@ config="$XDG_CONFIG_HOME/Wendle/Wendle.cfg"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # No tray icon may dock in the file-handler paths.
-no_tray_icon() { ! xwininfo -root -tree | grep -q '"pondrel": ("pondrel"'; }
+# grep reads all its input (no -q): a writer cut off early would fail the pipeline.
+no_tray_icon() { ! xwininfo -root -tree | grep '"pondrel": ("pondrel"' >/dev/null; }
 
 wait_window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1; }
 
