@@ -45,7 +45,6 @@ TfrmMain::TfrmMain(QWidget* parent)
     m_ui->setupUi(this);
     frmMain = this;
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowIcon(PondrelAppIcon());
     buildMenu();
 
     m_sysTray = new QSystemTrayIcon(PondrelAppIcon(), this);
