@@ -135,7 +135,7 @@ private slots:
     void lineAndColumnSelectModes();
     void scrollAndPageKeys();
     void sharedKeysGoToActions();
-    void escapeClosesThroughCloseQuery();
+    void escapeKeepsTheWindow();
 
     void popupMenuOnTheText();
     void changeBar();
@@ -305,6 +305,11 @@ void tst_DLGTaskEditor::loadAndSaveBytes_data()
     QTest::newRow("mixed ends and an empty line")
         << QByteArray("a\r\n\nb\rc\n") << QStringList({ "a", "", "b", "c" }) << QByteArray("a\r\n\r\nb\r\nc\r\n");
     QTest::newRow("empty file") << QByteArray() << QStringList() << QByteArray();
+    // A line end alone is one empty line, and it stays one.
+    for (const char* end : { "\r\n", "\n", "\r" })
+        QTest::addRow("one empty line, %s", end == QByteArray("\r\n") ? "CR LF" : end == QByteArray("\n") ? "LF" : "CR")
+            << QByteArray(end) << QStringList({ "" }) << QByteArray("\r\n");
+    QTest::newRow("two empty lines") << QByteArray("\n\r\n") << QStringList({ "", "" }) << QByteArray("\r\n\r\n");
     QTest::newRow("UTF-8 byte-order mark stays in the first line")
         << QByteArray("\xEF\xBB\xBFx\ny") << QStringList({ QStringLiteral("\uFEFFx"), "y" })
         << QByteArray("\xEF\xBB\xBFx\r\ny\r\n");
@@ -563,7 +568,7 @@ void tst_DLGTaskEditor::closeQuery_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QByteArray>("onDisk");
 
-    for (const char* how : { "Exit action", "close box", "Escape" }) {
+    for (const char* how : { "Exit action", "close box" }) {
         QTest::addRow("%s, Yes saves", how) << how << mrYes << QByteArray("+old\r\n");
         QTest::addRow("%s, No drops", how) << how << mrNo << QByteArray("old\r\n");
     }
@@ -582,10 +587,8 @@ void tst_DLGTaskEditor::closeQuery()
         QTest::keyClick(window->editor(), Qt::Key_Plus);
         if (how == "Exit action")
             window->findChild<QAction*>(QStringLiteral("actFileExit"))->trigger();
-        else if (how == "close box")
-            window->close();
         else
-            QTest::keyClick(window->editor(), Qt::Key_Escape);
+            window->close();
     });
     m_modal->answer(answer);
     QCOMPARE(editor.exec(), mrCancel);
@@ -853,6 +856,8 @@ void tst_DLGTaskEditor::keystrokes_data()
                                   << "alpha beta\n  ga\nend" << QPoint(4, 1) << "";
     QTest::newRow("Enter keeps the indent") << "  ab" << QPoint(3, 0) << "Return"
                                             << "  a\n  b" << QPoint(2, 1) << "";
+    QTest::newRow("keypad Enter") << "  ab" << QPoint(3, 0) << "Num+Enter"
+                                  << "  a\n  b" << QPoint(2, 1) << "";
     QTest::newRow("Ctrl+M") << "ab" << QPoint(1, 0) << "Ctrl+M"
                             << "a\nb" << QPoint(0, 1) << "";
     QTest::newRow("Ctrl+A") << "ab\ncd" << QPoint(1, 0) << "Ctrl+A"
@@ -892,7 +897,7 @@ void tst_DLGTaskEditor::keystrokes_data()
     // The component's own bindings that are not in the table do nothing at all.
     for (const char* key : { "Ctrl+L", "Ctrl+D", "Ctrl+U", "Ctrl+Del", "Ctrl+Shift+Del",
              "Ctrl+Shift+Backspace", "Shift+Return", "Ctrl+Shift+T", "Alt+Home", "Alt+End",
-             "Ctrl+]", "Ctrl+/" })
+             "Ctrl+]", "Ctrl+/", "Esc" })
         QTest::addRow("%s does nothing", key) << abc << QPoint(3, 1) << key << abc << QPoint(3, 1) << "";
 }
 
@@ -1136,13 +1141,21 @@ void tst_DLGTaskEditor::sharedKeysGoToActions()
     QCOMPARE(m_modal->titles().last(), QStringLiteral("Load Task Script..."));
 }
 
-void tst_DLGTaskEditor::escapeClosesThroughCloseQuery()
+// Escape is not a way out: an unnamed text would be gone without a question.
+void tst_DLGTaskEditor::escapeKeepsTheWindow()
 {
     TShownEditor shown;
     QVERIFY(QTest::qWaitForWindowActive(&shown.window));
+    QTest::keyClicks(shown.window.editor(), "kept");
     QTest::keyClick(shown.window.editor(), Qt::Key_Escape);
-    QVERIFY(!shown.window.isVisible());
-    QCOMPARE(shown.window.result(), mrCancel);
+    auto* toolBar = shown.window.findChild<QToolBar*>();
+    QVERIFY(toolBar);
+    toolBar->setFocus();
+    QTest::keyClick(toolBar, Qt::Key_Escape);
+    QTest::keyClick(&shown.window, Qt::Key_Escape);
+    QVERIFY(shown.window.isVisible());
+    QCOMPARE(shown.window.editor()->text(), QStringLiteral("kept"));
+    QVERIFY(m_modal->questions().isEmpty());
 }
 
 void tst_DLGTaskEditor::popupMenuOnTheText()

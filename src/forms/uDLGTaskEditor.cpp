@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QScreen>
+#include <QShortcut>
 
 #include <optional>
 
@@ -243,6 +244,10 @@ void TfrmDLGTaskEditor::setupEditor()
     ed->setWhitespaceVisibility(QsciScintilla::WsInvisible);
     ed->setCaretLineVisible(false);
     ed->SendScintilla(QSB::SCI_SETVIRTUALSPACEOPTIONS, QSB::SCVS_USERACCESSIBLE | QSB::SCVS_RECTANGULARSELECTION);
+    connect(ed, &QsciScintilla::textChanged, this, [this, ed] {
+        if (ed->length() > 0)
+            m_oneEmptyLine = false;
+    });
 
     // Matching brackets in bold, in the text's own colours.
     ed->setBraceMatching(QsciScintilla::StrictBraceMatch);
@@ -311,6 +316,9 @@ void TfrmDLGTaskEditor::setupKeys()
 {
     auto* popup = findChild<QMenu*>(QStringLiteral("popTaskScript"));
     new TEditorKeys(m_ui->synEdit, popup, [this] { m_ui->actInsertFilename->trigger(); });
+    // Escape is in no table of this window, so it must not close it the dialog's way: that
+    // would pass by Exit's close query wherever the focus is.
+    new QShortcut(QKeySequence(Qt::Key_Escape), this);
 }
 
 bool TfrmDLGTaskEditor::isModified() const
@@ -332,7 +340,8 @@ void TfrmDLGTaskEditor::updateCaption()
 
 void TfrmDLGTaskEditor::LoadTaskScript(const QString& fileName)
 {
-    const QByteArray text = NormaliseLineEnds(textfile::readBytes(fileName));
+    const QByteArray bytes = textfile::readBytes(fileName);
+    const QByteArray text = NormaliseLineEnds(bytes);
 
     QsciScintilla* ed = m_ui->synEdit;
     m_changeBar->restart([ed, &text] {
@@ -344,6 +353,8 @@ void TfrmDLGTaskEditor::LoadTaskScript(const QString& fileName)
         ed->SendScintilla(QSB::SCI_GOTOPOS, 0L);
     });
 
+    // A lone line end is one empty line, which the editor cannot tell from no line at all.
+    m_oneEmptyLine = text.isEmpty() && !bytes.isEmpty();
     ScriptFileName = fileName;
     setModified(false);
     updateCaption();
@@ -357,7 +368,8 @@ void TfrmDLGTaskEditor::SaveTaskScript(const QString& fileName)
     const QList<int> trimLines = m_changeBar->trimLines();
     const long length = ed->SendScintilla(QSB::SCI_GETLENGTH);
     const char* text = reinterpret_cast<const char*>(ed->SendScintilla(QSB::SCI_GETCHARACTERPOINTER));
-    textfile::writeBytes(fileName, ScriptBytes(text, length, trimLines));
+    const bool oneEmptyLine = m_oneEmptyLine && length == 0;
+    textfile::writeBytes(fileName, oneEmptyLine ? QByteArray("\r\n") : ScriptBytes(text, length, trimLines));
 
     // The editor now shows what the file holds, the caret's own line included; the caret
     // keeps its column in virtual space, so that typing goes on where it was.
@@ -417,6 +429,7 @@ void TfrmDLGTaskEditor::actFileNewExecute()
             ed->SendScintilla(QSB::SCI_EMPTYUNDOBUFFER);
         });
         ScriptFileName.clear();
+        m_oneEmptyLine = false;
         setModified(false);
     });
 }

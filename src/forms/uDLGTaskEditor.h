@@ -61,7 +61,7 @@ public slots:
     void actEditPasteExecute();
     void actFileExitExecute();
 
-    // Every way of closing (Exit, close box, Escape) ends here.
+    // Every way of closing (Exit, close box, system menu) ends here.
     void reject() override;
 
 private:
@@ -88,6 +88,8 @@ private:
     TChangeBar* m_changeBar = nullptr;
     // Commands such as Cut mark the text changed even when they changed nothing.
     bool m_forcedModified = false;
+    // The text is the one empty line of a file that held just a line end; typing ends it.
+    bool m_oneEmptyLine = false;
 };
 
 // Appends the platform's directory separator unless the path already ends with one

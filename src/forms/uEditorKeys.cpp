@@ -141,7 +141,8 @@ void TEditorKeys::bindEditing()
     bind(Qt::Key_Backspace, Alt, [this] { send(QSB::SCI_UNDO); });
     bind(Qt::Key_Backspace, ShiftAlt, [this] { send(QSB::SCI_REDO); });
     bind(Qt::Key_Return, None, [this] { send(QSB::SCI_NEWLINE); });
-    bind(Qt::Key_Enter, Qt::KeypadModifier, [this] { send(QSB::SCI_NEWLINE); });
+    // keyOf() leaves out the keypad flag, so keypad Enter is looked up without it.
+    bind(Qt::Key_Enter, None, [this] { send(QSB::SCI_NEWLINE); });
     bind(Qt::Key_A, Ctrl, [this] { send(QSB::SCI_SETSEL, 0, send(QSB::SCI_GETLENGTH)); });
     bind(Qt::Key_I, Ctrl | Shift, [this] { blockIndent(+1); });
     bind(Qt::Key_M, Ctrl, [this] { send(QSB::SCI_NEWLINE); });
@@ -194,11 +195,6 @@ bool TEditorKeys::eventFilter(QObject* watched, QEvent* event)
     }
     case QEvent::KeyPress: {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
-        // Escape is not the text's: it goes on to the window, which closes.
-        if (keyEvent->key() == Qt::Key_Escape && keyEvent->modifiers() == Qt::NoModifier) {
-            keyEvent->ignore();
-            return true;
-        }
         const auto command = m_table.constFind(keyOf(keyEvent));
         if (command == m_table.constEnd())
             return false;
