@@ -755,6 +755,37 @@ private slots:
         QCOMPARE(fileBytes(saved), QByteArray(bytes).replace("@", path(QStringLiteral("saveas")).toUtf8()));
     }
 
+    // After a task script was saved, the list's save dialog starts in the script's folder but
+    // does not offer the script's name, which Return would overwrite with list data. A name of
+    // the list's own kind is offered again.
+    void saveDialogOffersNoFileOfTheOtherKind()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("kinds")));
+        const QString script = path(QStringLiteral("kinds/daily.pnts"));
+        putBytes(script, "/tmp\r\n");
+        TModalDriver driver;
+        driver.choose(script);
+        QVERIFY(dlgSaveTaskScript().execute());
+
+        QStringList offered;
+        const auto recordAndCancel = [&offered](QFileDialog* dialog) {
+            offered << dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text()
+                    << dialog->directory().absolutePath();
+            dialog->reject();
+        };
+        TfrmDLGListEditor editor;
+        driver.then<QFileDialog>(recordAndCancel);
+        trigger(editor, "actFileSaveAs");
+        driver.choose(path(QStringLiteral("kinds/weekly")));
+        trigger(editor, "actFileSaveAs");
+        driver.then<QFileDialog>(recordAndCancel);
+        trigger(editor, "actFileSaveAs");
+        VerifyModalDriver(driver);
+        QCOMPARE(offered, QStringList({ QString(), path(QStringLiteral("kinds")), QStringLiteral("weekly.pntl"),
+                              path(QStringLiteral("kinds")) }));
+        QCOMPARE(fileBytes(script), QByteArray("/tmp\r\n"));
+    }
+
     // Loading and saving back rewrites every task line in the writer's form and drops the rest.
     void loadSaveNormalises()
     {

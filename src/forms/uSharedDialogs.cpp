@@ -4,6 +4,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRegularExpression>
 
 namespace {
 bool g_useNativeDialogs = true;
@@ -28,17 +31,38 @@ bool UseNativeFileDialogs()
     return g_useNativeDialogs;
 }
 
+namespace {
+// The patterns of one "*.a;*.b" entry, as Qt's dialog takes them.
+QStringList qtPatterns(const QString& patterns)
+{
+    // "*.*" means every file on Windows; Qt's dialog would want a dot in the name.
+    if (patterns == QLatin1String("*.*"))
+        return { QStringLiteral("*") };
+    return patterns.split(u';', Qt::SkipEmptyParts);
+}
+
+// Whether the file's name is one that some entry of the filter lists.
+bool fitsFilter(const QString& fileName, const QString& filter)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    for (qsizetype i = 1; i < parts.size(); i += 2) {
+        for (const QString& pattern : qtPatterns(parts.at(i))) {
+            const auto wildcard = QRegularExpression::fromWildcard(pattern, Qt::CaseInsensitive);
+            if (wildcard.match(name).hasMatch())
+                return true;
+        }
+    }
+    return false;
+}
+} // namespace
+
 QString QtFileFilter(const QString& filter)
 {
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList entries;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = QString(parts.at(i + 1)).replace(u';', u' ');
-        // "*.*" means every file on Windows; Qt's dialog would want a dot in the name.
-        if (patterns == QLatin1String("*.*"))
-            patterns = QStringLiteral("*");
-        entries.append(QStringLiteral("%1 (%2)").arg(parts.at(i), patterns));
-    }
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries.append(QStringLiteral("%1 (%2)").arg(parts.at(i), qtPatterns(parts.at(i + 1)).join(u' ')));
     return entries.join(QStringLiteral(";;"));
 }
 
@@ -92,13 +116,28 @@ bool TSharedFileDialog::execute(QWidget* parent)
     dialog.setNameFilter(QtFileFilter(m_filter));
     dialog.setDefaultSuffix(
         m_kind == Kind::Save && m_defaultExtension.startsWith(u'.') ? m_defaultExtension.mid(1) : m_defaultExtension);
-    if (!m_fileName.isEmpty())
-        dialog.selectFile(m_fileName);
+    offerLastFile(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     dialog.setParent(nullptr, dialog.windowFlags());
     if (accepted)
         m_fileName = QDir::toNativeSeparators(dialog.selectedFiles().constFirst());
     return accepted;
+}
+
+// The file chosen last is offered again only when it is of the kind asked for now: a task
+// script's name under a task list filter would invite overwriting the script. Its folder
+// is the starting point either way.
+void TSharedFileDialog::offerLastFile(QFileDialog& dialog) const
+{
+    if (m_fileName.isEmpty())
+        return;
+    if (fitsFilter(m_fileName, m_filter)) {
+        dialog.selectFile(m_fileName);
+        return;
+    }
+    dialog.setDirectory(QFileInfo(m_fileName).absolutePath());
+    if (auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        nameBox->clear();
 }
 
 void TSharedFileDialog::release()

@@ -36,6 +36,7 @@ public:
 
 private:
     QFileDialog& ensureDialog();
+    void offerLastFile(QFileDialog& dialog) const;
 
     Kind m_kind;
     QString m_title;
