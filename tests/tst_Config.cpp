@@ -4,6 +4,7 @@
 #include "platform/uFileError.h"
 #include "platform/uPlatform.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -49,6 +50,7 @@ private slots:
     void location_data();
     void location();
     void createFolderWithMissingParents();
+    void staleSavesAreRemoved();
     void missingFileReadsEmpty();
     void valuesStoredWhole_data();
     void valuesStoredWhole();
@@ -119,6 +121,33 @@ void tst_Config::createFolderWithMissingParents()
     const QString cfg = config::ConfigFileName(folder);
     config::WriteSetting(cfg, config::KeyCurrentList, QStringLiteral("/lists/a.pntl"));
     QCOMPARE(config::ReadSetting(cfg, config::KeyCurrentList), QStringLiteral("/lists/a.pntl"));
+}
+
+// What a save cut off by a kill left beside the configuration goes at the next start, once
+// it is old enough not to be another process's save under way; other files stay.
+void tst_Config::staleSavesAreRemoved()
+{
+    const QString folder = m_dir.filePath(QStringLiteral("stale/"));
+    QVERIFY(QDir().mkpath(folder));
+    const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-120);
+    const auto make = [&](const QString& name, bool aged) {
+        QFile file(folder + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[pondrel]\r\n");
+        file.flush();
+        if (aged)
+            QVERIFY(file.setFileTime(old, QFileDevice::FileModificationTime));
+    };
+    make(QStringLiteral("Wendle.cfg"), true);
+    make(QStringLiteral("Wendle.cfg.Ab3dE9"), true);
+    make(QStringLiteral("Wendle.cfg.xYz123"), false); // a save under way
+    make(QStringLiteral("Wendle.cfg.backup1"), true);
+    make(QStringLiteral("Wendle.cfg.bak"), true);
+    make(QStringLiteral("other.cfg.Ab3dE9"), true);
+
+    config::CreateConfigFolder(folder);
+    QCOMPARE(QDir(folder).entryList(QDir::Files, QDir::Name),
+        QStringList({ "Wendle.cfg", "Wendle.cfg.backup1", "Wendle.cfg.bak", "Wendle.cfg.xYz123", "other.cfg.Ab3dE9" }));
 }
 
 void tst_Config::missingFileReadsEmpty()

@@ -1,5 +1,8 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "app/uDispatch.h"
+#include "platform/uPlatform.h"
+
+#include <QDir>
 
 #include <QTest>
 
@@ -50,6 +53,25 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QVERIFY(!DispatchCommandLine(arguments));
+    }
+
+    // A list named on the command line is stored by the absolute path the tray can find;
+    // an absolute one keeps every byte.
+    void storedListPath_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("stored");
+        const QString here = QDir::currentPath();
+        QTest::newRow("bare name") << "my list.pntl" << here + "/my list.pntl";
+        QTest::newRow("relative with dots") << "../x/./l.pntl" << here + "/../x/./l.pntl";
+        QTest::newRow("absolute, untidy") << "/a//b/../l.PNTL" << "/a//b/../l.PNTL";
+    }
+
+    void storedListPath()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, stored);
+        QCOMPARE(platform::absolutePath(given), QDir::toNativeSeparators(stored));
     }
 };
 

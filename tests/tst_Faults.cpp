@@ -168,6 +168,7 @@ private slots:
     void configFolderFailsBetweenReadAndWrite();
     void settingWrittenIntoAFailingFolder_data();
     void settingWrittenIntoAFailingFolder();
+    void configFolderThatCouldNotBeCreated();
     void exitWithAFullConfigFolder();
     void savingIntoAFailingFileSystemKeepsTheOldFile_data();
     void savingIntoAFailingFileSystemKeepsTheOldFile();
@@ -224,8 +225,9 @@ void tst_Faults::cleanup()
 void tst_Faults::configFolderFailsBetweenReadAndWrite_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::newRow("folder full") << "full";
-    QTest::newRow("folder read-only") << "read-only";
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("folder full") << "full" << "No space left on device";
+    QTest::newRow("folder read-only") << "read-only" << "Read-only file system";
 }
 
 // The engine read the file; then the folder fails. The write reports the create error,
@@ -235,6 +237,7 @@ void tst_Faults::configFolderFailsBetweenReadAndWrite()
 {
     SKIP_WITHOUT_MOUNTS();
     QFETCH(QString, fault);
+    QFETCH(QString, reason);
     const QString folder = path(QStringLiteral("cfg-") + fault);
     QVERIFY(QDir().mkpath(folder));
     SmallFileSystem fs(folder);
@@ -252,8 +255,7 @@ void tst_Faults::configFolderFailsBetweenReadAndWrite()
         ini.UpdateFile();
         QFAIL("UpdateFile succeeded on a failing file system");
     } catch (const EFileError& error) {
-        QVERIFY2(error.message().startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(file)),
-                 qPrintable(error.message()));
+        QCOMPARE(error.message(), QStringLiteral("Unable to create file \"%1\": %2").arg(file, reason));
     }
     QVERIFY(ini.HasChanged());
     QCOMPARE(readAll(file), OldConfig);
@@ -268,6 +270,26 @@ void tst_Faults::configFolderFailsBetweenReadAndWrite()
     QVERIFY(readAll(file).contains("; a note\r\n"));
 }
 
+// The folder could not be made at start; the write's error names the reason for that, not
+// merely that the folder is missing.
+void tst_Faults::configFolderThatCouldNotBeCreated()
+{
+    SKIP_WITHOUT_MOUNTS();
+    const QString mountPoint = path(QStringLiteral("no-folder"));
+    QVERIFY(QDir().mkpath(mountPoint));
+    SmallFileSystem fs(mountPoint);
+    QVERIFY2(fs.mounted(), qPrintable(fs.error()));
+    QVERIFY(fs.apply(QStringLiteral("read-only")));
+    const QString folder = mountPoint + QStringLiteral("/Wendle/");
+    config::CreateConfigFolder(folder);
+    const QString file = config::ConfigFileName(folder);
+
+    QVERIFY(!errorreport::Guarded(
+        [&] { config::WriteSetting(file, config::KeyCurrentList, QStringLiteral("/home/u/new.pntl")); }));
+    QCOMPARE(m_errors.value(0), QStringLiteral("Unable to create file \"%1\": Read-only file system").arg(file));
+    fs.undo(QStringLiteral("read-only"));
+}
+
 void tst_Faults::settingWrittenIntoAFailingFolder_data()
 {
     configFolderFailsBetweenReadAndWrite_data();
@@ -279,6 +301,7 @@ void tst_Faults::settingWrittenIntoAFailingFolder()
 {
     SKIP_WITHOUT_MOUNTS();
     QFETCH(QString, fault);
+    QFETCH(QString, reason);
     const QString folder = path(QStringLiteral("set-") + fault);
     QVERIFY(QDir().mkpath(folder));
     SmallFileSystem fs(folder);
@@ -291,8 +314,7 @@ void tst_Faults::settingWrittenIntoAFailingFolder()
         [&] { config::WriteSetting(file, config::KeyCurrentList, QStringLiteral("/home/u/new.pntl")); });
     QVERIFY(reported);
     QCOMPARE(m_errors.size(), 1);
-    QVERIFY2(m_errors.first().startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(file)),
-             qPrintable(m_errors.first()));
+    QCOMPARE(m_errors.first(), QStringLiteral("Unable to create file \"%1\": %2").arg(file, reason));
     QCOMPARE(readAll(file), OldConfig);
 
     // Writing what is already there needs no write at all, so it cannot fail.
@@ -394,8 +416,9 @@ void tst_Faults::unreadableConfigurationAtStart()
     else
         QCOMPARE(m_errors, QStringList { QStringLiteral("Unable to open file \"%1\": Not a regular file").arg(configFile()) });
     QVERIFY(window->CurrentListFile.isEmpty());
+    // The menu still opens; a configuration that cannot be read leaves "Launch" as it was.
     Q_EMIT window->popMain()->aboutToShow();
-    QVERIFY(window->mnuLaunch()->isEnabled());
+    QCOMPARE(window->mnuLaunch()->isEnabled(), kind == QLatin1String("folder"));
 }
 
 // The list is read from disk at every opening: edits show at once, and a list that turns

@@ -134,7 +134,7 @@ void tst_TextFile::writeFailsWhenTargetCannotBeCreated_data()
     QVERIFY(QDir().mkpath(folder));
 
     QTest::newRow("parent is a regular file") << plainFile + QStringLiteral("/list.pntl") << "Not a directory";
-    QTest::newRow("target is a folder") << folder << "Filename refers to a directory";
+    QTest::newRow("target is a folder") << folder << "Is a directory";
     QTest::newRow("parent missing")
         << m_dir.filePath(QStringLiteral("nowhere/list.pntl")) << "No such file or directory";
 }

@@ -6,6 +6,7 @@
 #include "forms/uDLGTaskEditor.h"
 #include "forms/uErrorReport.h"
 #include "forms/uModalResult.h"
+#include "platform/uPlatform.h"
 #include "tasks/uTaskScript.h"
 
 namespace {
@@ -30,9 +31,10 @@ void editTaskList(const QString& path)
     errorreport::Guarded([&] {
         const QString configFolder = config::ConfigFolder();
         config::CreateConfigFolder(configFolder);
-        // The path exactly as given, not where the list was last saved.
-        config::WriteSetting(config::ConfigFileName(configFolder), config::KeyCurrentList, path,
-                             config::DispatchSection);
+        // The path as given, not where the list was last saved; made absolute, since the
+        // tray that reads it runs in another folder.
+        config::WriteSetting(config::ConfigFileName(configFolder), config::KeyCurrentList,
+                             platform::absolutePath(path), config::DispatchSection);
     });
 }
 } // namespace

@@ -4,6 +4,11 @@
 #include "config/uIniEngine.h"
 #include "platform/uPlatform.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
 namespace config {
 
 QString GetShellFolder(const QString& valueName)
@@ -24,6 +29,19 @@ QString ConfigFileName(const QString& configFolder)
 void CreateConfigFolder(const QString& configFolder)
 {
     platform::createFolderPath(configFolder);
+    RemoveStaleSaves(configFolder);
+}
+
+void RemoveStaleSaves(const QString& configFolder)
+{
+    static const QRegularExpression leftover(QStringLiteral("^Wendle\\.cfg\\.[A-Za-z0-9]{6}$"));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-60);
+    const QDir folder(configFolder);
+    const QFileInfoList entries = folder.entryInfoList({ QStringLiteral("Wendle.cfg.*") }, QDir::Files | QDir::Hidden);
+    for (const QFileInfo& entry : entries) {
+        if (leftover.match(entry.fileName()).hasMatch() && entry.lastModified() < before)
+            QFile::remove(entry.filePath());
+    }
 }
 
 QString ReadSetting(const QString& configFile, const QString& key)

@@ -25,8 +25,13 @@ QString ConfigFolder();
 // <configuration folder>Wendle.cfg
 QString ConfigFileName(const QString& configFolder);
 // Creates the configuration folder with any missing parents; failure is not reported
-// here, it shows when the file is written.
+// here, it shows when the file is written. Removes what saves cut off by a kill left there.
 void CreateConfigFolder(const QString& configFolder);
+
+// A save goes to a temporary file beside the configuration, "Wendle.cfg.XXXXXX", that is
+// renamed over it; a process killed between the two leaves it there. Removes those older
+// than a minute (a save of another pondrel may be under way).
+void RemoveStaleSaves(const QString& configFolder);
 
 // One value of the pondrel section; empty when the file, the section or the key is missing.
 QString ReadSetting(const QString& configFile, const QString& key);

@@ -2,6 +2,8 @@
 #include "config/uIniEngine.h"
 
 #include "platform/uFileError.h"
+#include "platform/uPlatform.h"
+#include "platform/uTextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -625,7 +627,7 @@ private:
 
     void write(const char* data, qint64 size)
     {
-        if (!m_failed && m_file.write(data, size) != size)
+        if (!m_failed && !textfile::writeFully(m_file, data, size))
             m_failed = true;
     }
 
@@ -1075,7 +1077,7 @@ void TIniEngine::UpdateFile()
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFileError::createFailed(path, file.errorString());
+        throw EFileError::createFailed(path, platform::createFailureReason(path, file.errorString()));
 
     ChunkWriter out(file, qMax<qint64>(1, qMin(limit, total)));
     for (const auto& entry : d->sections.m_entries) {
@@ -1103,7 +1105,7 @@ void TIniEngine::UpdateFile()
         out.putLineEnd(source, out.end());
     }
     if (!out.finish() || !file.commit())
-        throw EFileError::createFailed(path, file.errorString());
+        throw EFileError::createFailed(path, platform::createFailureReason(path, file.errorString()));
     d->hasChanged = false;
 }
 

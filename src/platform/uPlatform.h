@@ -19,6 +19,14 @@ bool directoryExists(const QString& path);
 bool createFolderPath(const QString& path);
 bool deleteFile(const QString& path);
 
+// The path made absolute from the current folder; an absolute path is returned as it is.
+QString absolutePath(const QString& path);
+
+// The system's reason why the file at path cannot be created or replaced, as its own error
+// text ("Permission denied", "Read-only file system"); fallback when nothing on the way to
+// the file explains it (a full disk shows only in the write's own error).
+QString createFailureReason(const QString& path, const QString& fallback);
+
 // The platform's path separator ('\\' on Windows, '/' elsewhere).
 QChar pathSeparator();
 

@@ -1,6 +1,9 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // The parts of the platform layer that Qt gives alike on every system.
 #include "platform/uPlatform.h"
+#include "platform/uFileStamp.h"
+
+#include <QDateTime>
 
 #include <QDir>
 #include <QFile>
@@ -27,9 +30,31 @@ bool deleteFile(const QString& path)
     return QFile::remove(path);
 }
 
+QString absolutePath(const QString& path)
+{
+    if (QDir::isAbsolutePath(path))
+        return path;
+    return QDir::toNativeSeparators(QDir::current().absoluteFilePath(path));
+}
+
 QChar pathSeparator()
 {
     return QDir::separator();
+}
+
+bool TFileStamp::operator==(const TFileStamp& other) const
+{
+    return exists == other.exists && size == other.size && modifiedNs == other.modifiedNs
+        && changedNs == other.changedNs && device == other.device && inode == other.inode;
+}
+
+// File systems keep times in steps from a few milliseconds to two seconds: a file changed
+// within the last step could change again and keep its stamp.
+bool isRecent(const TFileStamp& stamp)
+{
+    constexpr qint64 ClockStepNs = 2'000'000'000;
+    const qint64 nowNs = QDateTime::currentMSecsSinceEpoch() * 1'000'000;
+    return nowNs - stamp.modifiedNs < ClockStepNs || nowNs - stamp.changedNs < ClockStepNs;
 }
 
 void setOpenHandler(OpenHandler handler)

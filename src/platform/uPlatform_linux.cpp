@@ -1,12 +1,18 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "platform/uPlatform.h"
+#include "platform/uFileStamp.h"
 
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 
+#include <cerrno>
+#include <cstring>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace platform {
 
@@ -41,6 +47,62 @@ QString shellFolder(const QString& /*valueName*/)
         folder = home.isEmpty() ? QString() : home + QStringLiteral("/.config");
     }
     return folder + QLatin1Char('/');
+}
+
+namespace {
+QString errorText(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// Why nothing can be made in the folder: missing parents are explained by the nearest
+// folder that exists, where they could not be created.
+QString folderFailureReason(const QString& folder)
+{
+    QString existing = folder;
+    while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+        const QString parent = QFileInfo(existing).path();
+        if (parent == existing)
+            break;
+        existing = parent;
+    }
+    if (!QFileInfo(existing).isDir())
+        return errorText(ENOTDIR);
+    if (::access(QFile::encodeName(existing).constData(), W_OK | X_OK) != 0)
+        return errorText(errno);
+    return existing == folder ? QString() : errorText(ENOENT);
+}
+} // namespace
+
+TFileStamp fileStamp(const QString& path)
+{
+    struct stat info;
+    if (!statFollowingLinks(path, info))
+        return {};
+    constexpr qint64 NsPerSecond = 1000000000;
+    TFileStamp stamp;
+    stamp.exists = true;
+    stamp.size = info.st_size;
+    stamp.modifiedNs = qint64(info.st_mtim.tv_sec) * NsPerSecond + info.st_mtim.tv_nsec;
+    stamp.changedNs = qint64(info.st_ctim.tv_sec) * NsPerSecond + info.st_ctim.tv_nsec;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    return stamp;
+}
+
+QString createFailureReason(const QString& path, const QString& fallback)
+{
+    if (path.isEmpty() || path.contains(QChar(0)))
+        return fallback;
+    const QFileInfo file(path);
+    if (file.isDir())
+        return errorText(EISDIR);
+    const QString folderReason = folderFailureReason(file.absolutePath());
+    if (!folderReason.isEmpty())
+        return folderReason;
+    if (file.exists() && ::access(QFile::encodeName(path).constData(), W_OK) != 0)
+        return errorText(errno);
+    return fallback;
 }
 
 QStringList commandLineArguments(int argc, char** argv)

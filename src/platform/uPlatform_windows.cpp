@@ -1,7 +1,11 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // Windows: the Qt face of the Win32 calls in win32/uWin32.cpp, which take UTF-8.
 #include "platform/uPlatform.h"
+#include "platform/uFileStamp.h"
 #include "platform/win32/uWin32.h"
+
+#include <QDateTime>
+#include <QFileInfo>
 
 #include <string>
 
@@ -45,6 +49,32 @@ bool openDefault(const QString& path)
 {
     // The path goes to the shell as it is: a relative one is taken from the current folder.
     return win32::shellOpen(utf8(path));
+}
+
+TFileStamp fileStamp(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    constexpr qint64 NsPerMs = 1000000;
+    TFileStamp stamp;
+    stamp.exists = true;
+    stamp.size = info.size();
+    stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * NsPerMs;
+    // A file put in place of another has a creation time of its own.
+    stamp.changedNs = info.birthTime().toMSecsSinceEpoch() * NsPerMs;
+    return stamp;
+}
+
+// Qt's own texts name the file a second time; these are the system's words for the same.
+QString createFailureReason(const QString& path, const QString& fallback)
+{
+    const QFileInfo file(path);
+    if (file.isDir() || (file.exists() && !file.isWritable()))
+        return QStringLiteral("Access is denied.");
+    if (!QFileInfo(file.absolutePath()).isDir())
+        return QStringLiteral("The system cannot find the path specified.");
+    return fallback;
 }
 
 } // namespace platform

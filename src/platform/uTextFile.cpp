@@ -2,6 +2,7 @@
 #include "platform/uTextFile.h"
 
 #include "platform/uFileError.h"
+#include "platform/uPlatform.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -100,9 +101,21 @@ void writeBytes(const QString& path, const QByteArray& bytes)
     // Unbuffered, so that a short write (disk full, size limit) shows in write()'s result:
     // a buffered one would be lost on the way and commit() would still succeed.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFileError::createFailed(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw EFileError::createFailed(path, file.errorString());
+        throw EFileError::createFailed(path, platform::createFailureReason(path, file.errorString()));
+    if (!writeFully(file, bytes.constData(), bytes.size()) || !file.commit())
+        throw EFileError::createFailed(path, platform::createFailureReason(path, file.errorString()));
+}
+
+bool writeFully(QIODevice& device, const char* data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = device.write(data, size);
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= written;
+    }
+    return true;
 }
 
 void writeLines(const QString& path, const QStringList& lines)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 
@@ -35,5 +36,9 @@ void writeLines(const QString& path, const QStringList& lines);
 
 // Replaces the file with the bytes, the same way as writeLines.
 void writeBytes(const QString& path, const QByteArray& bytes);
+
+// Writes all of the bytes, going on after a short write so that the reason it fell short
+// (a full disk, the file size limit) becomes the device's error. False on failure.
+bool writeFully(QIODevice& device, const char* data, qint64 size);
 
 } // namespace textfile

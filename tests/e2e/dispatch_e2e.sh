@@ -49,13 +49,14 @@ xdotool windowfocus --sync "$editor"; xdotool key --clearmodifiers Escape
 wait_exit "$app"
 [ ! -e "$XDG_CONFIG_HOME/Wendle" ] || fail "Cancel wrote the configuration"
 
-# The same list, OK, given by a relative path: stored exactly as given, under "Pondrel".
+# The same list, OK, given by a relative path: stored under "Pondrel" as the absolute path
+# made from the command's folder, which the tray, running elsewhere, can still find.
 cd "$root"
 "$bin" "my list.pntl" more >"$root/list.out" 2>&1 &
 app=$!
 editor=$(wait_window '^pondrel Task List Editor$') || fail "the list editor did not open"
 xdotool windowfocus --sync "$editor"; xdotool key --clearmodifiers Return
 wait_exit "$app"
-[ "$(cat "$config")" = "$(printf '[Pondrel]\r\nCurrentList=my list.pntl\r\n\r')" ] ||
+[ "$(cat "$config")" = "$(printf '[Pondrel]\r\nCurrentList=%s/my list.pntl\r\n\r' "$root")" ] ||
     fail "unexpected configuration: $(od -c "$config" | head)"
 echo "PASS"
