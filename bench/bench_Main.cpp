@@ -1,6 +1,6 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
-// Rebuilding the "Launch" submenu when the tray menu opens, beside filling a plain QMenu
-// with the same number of entries.
+// Opening the tray menu, with the "Launch" submenu as it is or rebuilt from a changed task
+// list, beside filling a plain QMenu with the same number of entries.
 #include "app/uMain.h"
 
 #include <QApplication>
@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -18,32 +19,65 @@ QTemporaryDir& scratch()
     return dir;
 }
 
-void writeList(int tasks)
+QString listPath()
+{
+    return scratch().filePath("list.pntl");
+}
+
+void writeList(int tasks, const char* name = "Task ")
 {
     QByteArray list;
     for (int i = 0; i < tasks; ++i)
-        list += "Task " + QByteArray::number(i) + "|/home/user/tasks/task" + QByteArray::number(i) + ".pnts||||\r\n";
-    const QString listPath = scratch().filePath("list.pntl");
-    QFile file(listPath);
+        list += name + QByteArray::number(i) + "|/home/user/tasks/task" + QByteArray::number(i) + ".pnts||||\r\n";
+    QFile file(listPath());
     file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     file.write(list);
-    file.close();
+}
+
+void writeConfig()
+{
     QDir().mkpath(scratch().filePath("Wendle"));
     QFile config(scratch().filePath("Wendle/Wendle.cfg"));
     config.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    config.write("[pondrel]\r\nCurrentList=" + listPath.toUtf8() + "\r\n");
+    config.write("[pondrel]\r\nCurrentList=" + listPath().toUtf8() + "\r\n");
 }
 
+// The replaced entries are deleted later; let that, and every other event the rebuild
+// posted, happen inside the measurement.
+void settleEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Opening the menu while both files stay as they are: the usual case.
 void BM_PopMainPopup(benchmark::State& state)
 {
     writeList(int(state.range(0)));
+    writeConfig();
+    // Files changed within the last two seconds are read at every opening.
+    QThread::msleep(2100);
     TfrmMain window;
     for (auto _ : state) {
         window.popMainPopup();
-        // The replaced entries are deleted later; let that, and every other event the
-        // rebuild posted, happen inside the measurement.
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        settleEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+// Opening the menu after the task list changed, every time: read and rebuild.
+void BM_PopMainPopupChanged(benchmark::State& state)
+{
+    const int tasks = int(state.range(0));
+    writeConfig();
+    TfrmMain window;
+    bool other = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        writeList(tasks, (other = !other) ? "Job " : "Task ");
+        state.ResumeTiming();
+        window.popMainPopup();
+        settleEvents();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -68,6 +102,7 @@ void BM_PlainMenuFill(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PopMainPopup)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PopMainPopupChanged)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainMenuFill)->Arg(10)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)

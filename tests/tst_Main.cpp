@@ -1,6 +1,8 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "app/uMain.h"
+#include "app/uLaunchMenu.h"
 
+#include "FileSizeLimit.h"
 #include "ModalDriver.h"
 #include "TestFiles.h"
 #include "config/uConfig.h"
@@ -8,9 +10,11 @@
 #include "forms/uDLGSettings.h"
 #include "forms/uErrorReport.h"
 #include "forms/uFileNameEdit.h"
+#include "forms/uModalResult.h"
 #include "platform/uPlatform.h"
 
 #include <QAction>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -18,9 +22,12 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstdio>
 
 namespace {
 QStringList visibleCaptions(QMenu* menu)
@@ -114,6 +121,8 @@ private slots:
             << QByteArray("A|/a|x|y\n|/b\nA|/c\n") << QStringList{"A", "", "A"} << true;
         QTest::newRow("ampersand shown as written") << QByteArray("Tom & Jerry|/t\n")
                                                     << QStringList{"Tom && Jerry"} << true;
+        QTest::newRow("underscores and a tab") << QByteArray("__init__|/i\nmy\ttask|/t\n")
+                                               << QStringList{"__init__", "my task"} << true;
         QTest::newRow("no task lines") << QByteArray("just text\n|\nA|\n\n") << QStringList() << false;
         QTest::newRow("empty file") << QByteArray() << QStringList() << false;
     }
@@ -133,6 +142,114 @@ private slots:
             QCOMPARE(window->launchMenu()->actions().size(), captions.size());
             QCOMPARE(window->mnuLaunch()->isEnabled(), launchEnabled);
         }
+    }
+
+    // A long name is shortened in the middle, the whole name its tooltip; the entry still
+    // runs its own script.
+    void longNamesAreShortened()
+    {
+        const QString name = QString(40, u'a') + QStringLiteral("-middle-") + QString(40, u'z');
+        putBytes(path("list.pntl"), name.toUtf8() + "|/long.pnts||||\r\nShort|/s.pnts||||\r\n");
+        writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
+        auto window = makeWindow();
+        Q_EMIT window->popMain()->aboutToShow();
+        const QList<QAction*> entries = window->launchMenu()->actions();
+        QCOMPARE(entries.size(), 2);
+        QCOMPARE(entries.at(0)->text(), QString(29, u'a') + QChar(0x2026) + QString(30, u'z'));
+        QCOMPARE(entries.at(0)->toolTip(), name);
+        QCOMPARE(entries.at(0)->data().toString(), QString("/long.pnts"));
+        QCOMPARE(entries.at(1)->text(), QString("Short"));
+        QVERIFY(window->launchMenu()->toolTipsVisible());
+        QVERIFY(window->launchMenu()->style()->styleHint(QStyle::SH_Menu_Scrollable, nullptr, window->launchMenu()));
+    }
+
+    void captionShowsTheNameAsWritten_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("widgetCaption");
+        QTest::addColumn<QString>("dbusCaption");
+        QTest::newRow("plain") << "Mail" << "Mail" << "Mail";
+        QTest::newRow("underscores") << "__init__ my_task" << "__init__ my_task" << "____init____ my__task";
+        QTest::newRow("ampersands") << "A & B && C" << "A && B &&&& C" << "A && B &&&& C";
+        QTest::newRow("tab") << "a\tb" << "a b" << "a b";
+        QTest::newRow("60 characters stay whole") << QString(60, u'x') << QString(60, u'x') << QString(60, u'x');
+        const QString emoji = QStringLiteral("\U0001F600");
+        // 28 plain characters and an emoji across the cut: the pair is never split.
+        QTest::newRow("no half character")
+            << QString(28, u'a') + emoji + QString(40, u'b') << QString(28, u'a') + QChar(0x2026) + QString(30, u'b')
+            << QString(28, u'a') + QChar(0x2026) + QString(30, u'b');
+    }
+
+    void captionShowsTheNameAsWritten()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, widgetCaption);
+        QFETCH(QString, dbusCaption);
+        QCOMPARE(TLaunchMenu::caption(name, false), widgetCaption);
+        QCOMPARE(TLaunchMenu::caption(name, true), dbusCaption);
+    }
+
+    // A configuration that cannot be read while the menu opens is reported, and "Launch"
+    // keeps the state it had.
+    void unreadableConfigurationKeepsLaunchAsItWas()
+    {
+        putBytes(path("list.pntl"), "no tasks here\r\n");
+        writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
+        auto window = makeWindow();
+        Q_EMIT window->popMain()->aboutToShow();
+        QVERIFY(!window->mnuLaunch()->isEnabled());
+
+        QFile::remove(configFile());
+        QVERIFY(QFile::link("/proc/self/mem", configFile()));
+        Q_EMIT window->popMain()->aboutToShow();
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY(!window->mnuLaunch()->isEnabled());
+    }
+
+    // The menu shows every change of the files, however little it alters their stamps: the
+    // same size within the same second, the modification time put back, the file replaced
+    // by one of the same size and time.
+    void changedFilesShowAtTheNextOpening()
+    {
+        const QDateTime past = QDateTime::currentDateTimeUtc().addSecs(-3600);
+        const auto setList = [&](const QByteArray& bytes, bool replace) {
+            const QString target = path("list.pntl");
+            const QString written = replace ? path("list.new") : target;
+            QFile file(written);
+            QVERIFY(file.open(QIODevice::ReadWrite)); // in place: no new file id
+            QVERIFY(file.write(bytes) == bytes.size());
+            QVERIFY(file.flush());
+            QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
+            file.close();
+            if (replace)
+                QVERIFY(std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0);
+        };
+        const auto captions = [](TfrmMain& window) {
+            Q_EMIT window.popMain()->aboutToShow();
+            return visibleCaptions(window.launchMenu());
+        };
+        setList("Aa|/a.pnts\r\n", false);
+        writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
+        auto window = makeWindow();
+        QCOMPARE(captions(*window), QStringList{"Aa"});
+        setList("Bb|/b.pnts\r\n", false); // same size, same second
+        QCOMPARE(captions(*window), QStringList{"Bb"});
+
+        // Once the files have settled, a stamp is trusted; a change must still alter it.
+        QTest::qWait(2100);
+        QCOMPARE(captions(*window), QStringList{"Bb"});
+        setList("Cc|/c.pnts\r\n", false);
+        QCOMPARE(captions(*window), QStringList{"Cc"});
+        QTest::qWait(2100);
+        QCOMPARE(captions(*window), QStringList{"Cc"});
+        setList("Dd|/d.pnts\r\n", true);
+        QCOMPARE(captions(*window), QStringList{"Dd"});
+
+        // The configuration likewise: another list becomes current.
+        putBytes(path("other.pntl"), "Ee|/e.pnts\r\n");
+        writeConfig("[pondrel]\r\nCurrentList=" + path("other.pntl").toUtf8() + "\r\n");
+        QCOMPARE(captions(*window), QStringList{"Ee"});
+        QCOMPARE(window->CurrentListFile, path("other.pntl"));
     }
 
     void withoutAListOnlyThePlaceholderRemains()
@@ -194,8 +311,15 @@ private slots:
         auto window = makeWindow();
         Q_EMIT window->popMain()->aboutToShow();
 
+        int opening = 0;
         platform::setOpenHandler([&](const QString& opened) {
             m_opened << opened;
+            // Each opening finds another list: the entries change under the running script.
+            QByteArray list;
+            for (int i = 0; i <= opening % 2; ++i)
+                list += "Next" + QByteArray::number(opening) + "|" + script.toUtf8() + "\r\n";
+            ++opening;
+            putBytes(path("list.pntl"), list);
             Q_EMIT window->popMain()->aboutToShow();
             return true;
         });
@@ -206,46 +330,49 @@ private slots:
             return true;
         });
         QCOMPARE(m_opened, (QStringList{path("1.txt"), path("2.txt"), path("3.txt")}));
-        QCOMPARE(visibleCaptions(window->launchMenu()), QStringList{"Long"});
+        QCOMPARE(visibleCaptions(window->launchMenu()), QStringList{"Next2"});
     }
 
-    // The same, chosen in the open menu as a user does: the submenu the entry was chosen
-    // in is replaced while its own activation is still under way.
+    // The same, chosen in the open menu as a user does: the entry that was chosen is
+    // removed while its own activation is still under way.
     void rebuildingWhileAScriptChosenInTheMenuRuns()
     {
         const QString script = makeScript("long.pnts", {"1.txt", "2.txt"});
         putBytes(path("list.pntl"), "Long|" + script.toUtf8() + "||||\r\n");
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
-        QPointer<QMenu> firstMenu;
-        bool chosenMenuLived = true;
+        QPointer<QAction> chosen;
+        bool chosenLived = true;
         platform::setOpenHandler([&](const QString& opened) {
             m_opened << opened;
+            putBytes(path("list.pntl"), "no tasks now\r\n");
             Q_EMIT window->popMain()->aboutToShow();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            chosenMenuLived = chosenMenuLived && firstMenu;
+            chosenLived = chosenLived && chosen;
             return true;
         });
 
         window->popMain()->popup(QPoint(10, 10));
         QTRY_VERIFY(window->popMain()->isVisible());
-        firstMenu = window->launchMenu();
+        QMenu* launch = window->launchMenu();
+        chosen = launch->actions().value(0);
+        QVERIFY(chosen);
         QTest::keyClick(window->popMain(), Qt::Key_Down);
         QTest::keyClick(window->popMain(), Qt::Key_Right);
-        QTRY_VERIFY(firstMenu->isVisible());
-        QTest::keyClick(firstMenu, Qt::Key_Return);
+        QTRY_VERIFY(launch->isVisible());
+        QTest::keyClick(launch, Qt::Key_Return);
         QTRY_COMPARE(m_opened.size(), 2);
-        QVERIFY(window->launchMenu() != firstMenu);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         platform::setOpenHandler([this](const QString& opened) {
             m_opened << opened;
             return true;
         });
         QCOMPARE(m_opened, (QStringList{path("1.txt"), path("2.txt")}));
-        QCOMPARE(visibleCaptions(window->launchMenu()), QStringList{"Long"});
-        QVERIFY(chosenMenuLived); // not while its activation was under way
-        QVERIFY(!firstMenu); // but afterwards
-        QCOMPARE(window->popMain()->findChildren<QMenu*>().size(), 1);
+        QVERIFY(launch->actions().isEmpty());
+        QCOMPARE(window->launchMenu(), launch); // the submenu itself stays
+        QVERIFY(!window->mnuLaunch()->isEnabled());
+        QVERIFY(chosenLived); // not while its activation was under way
+        QVERIFY(!chosen); // but afterwards
     }
 
     void startAndExitScriptsRun()
@@ -278,24 +405,48 @@ private slots:
                  QByteArray("[Pondrel]\r\nOther=1\r\nCurrentList=/chosen list.pntl\r\n\r\n[x]\r\nk=v\r\n\r\n"));
     }
 
-    void exitThatCannotWriteKeepsTheTray()
+    // After the error the user is asked whether to exit all the same: No keeps the tray,
+    // Yes ends it, and the exit script runs then too.
+    void exitThatCannotWriteAsksToExitAnyway()
     {
+        const QString stop = makeScript("stop.pnts", {"e1.txt"});
+        writeConfig("[pondrel]\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
         auto window = makeWindow();
-        // A regular file where the configuration folder should be: no one, root included,
-        // can create the configuration file.
-        QDir(m_home.filePath("config/Wendle")).removeRecursively();
-        putBytes(m_home.filePath("config/Wendle"), "not a folder");
         window->CurrentListFile = "/l.pntl";
+        // The configuration stays readable, but no file as large as it can be written now.
+        FileSizeLimit limit(8);
+        QVERIFY(limit.active());
+        const QString reason = "Unable to create file \"" + configFile() + "\": File too large";
 
+        TModalDriver driver;
+        driver.answer(mrNo);
         QVERIFY(!window->close());
-        QCOMPARE(m_errors.size(), 1);
-        QVERIFY2(m_errors.first().startsWith("Unable to create file \"" + configFile() + "\": "),
-                 qPrintable(m_errors.first()));
+        VerifyModalDriver(driver);
+        QCOMPARE(driver.questions(), QStringList{"The settings could not be saved. Exit anyway?"});
+        QCOMPARE(m_errors, QStringList{reason});
+        QVERIFY(m_opened.isEmpty());
 
-        QFile::remove(m_home.filePath("config/Wendle"));
-        QDir().mkpath(m_home.filePath("config/Wendle"));
+        driver.answer(mrYes);
         QVERIFY(window->close());
-        QCOMPARE(fileBytes(configFile()), QByteArray("[pondrel]\r\nCurrentList=/l.pntl\r\n\r\n"));
+        VerifyModalDriver(driver);
+        QCOMPARE(m_errors, QStringList({reason, reason}));
+        QCOMPARE(m_opened, QStringList{path("e1.txt")});
+    }
+
+    // Stored settings are not held hostage by an exit script that cannot be read.
+    void unreadableExitScriptDoesNotHoldTheTray()
+    {
+        const QString stop = path("unreadable-stop.pnts");
+        QVERIFY(QFile::link("/proc/self/mem", stop));
+        writeConfig("[pondrel]\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
+        auto window = makeWindow();
+        TModalDriver driver;
+        QVERIFY(window->close());
+        VerifyModalDriver(driver);
+        QCOMPARE(m_errors.size(), 1);
+        QVERIFY2(m_errors.first().startsWith("Unable to open file \"" + stop + "\""), qPrintable(m_errors.first()));
+        QCOMPARE(config::ReadSetting(configFile(), config::KeyCurrentList), QString());
+        QVERIFY(QFile::exists(configFile()));
     }
 
     void unreadableConfigurationIsReportedAtStart()

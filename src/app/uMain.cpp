@@ -1,10 +1,12 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "app/uMain.h"
+#include "app/uLaunchMenu.h"
 
 #include "ui_uMain.h"
 
 #include "config/uConfig.h"
 #include "config/uIniEngine.h"
+#include "forms/uAsk.h"
 #include "forms/uDLGListEditor.h"
 #include "forms/uDLGSettings.h"
 #include "forms/uFileNameEdit.h"
@@ -30,12 +32,7 @@ TfrmMain* frmMain = nullptr;
 
 namespace {
 const QString TrayHint = QStringLiteral("R.Click for menu, Double Click for Editor");
-
-// Menu captions take "&" as an access-key mark; a task's name is shown as it is written.
-QString menuCaption(QString name)
-{
-    return name.replace(QLatin1Char('&'), QStringLiteral("&&"));
-}
+const QString ExitAnywayQuestion = QStringLiteral("The settings could not be saved. Exit anyway?");
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
@@ -78,11 +75,7 @@ void TfrmMain::buildMenu()
     m_mnuLaunch = m_popMain->addAction(QStringLiteral("Launch"));
     m_mnuLaunch->setObjectName(QStringLiteral("mnuLaunch"));
     m_mnuLaunch->setEnabled(false);
-    m_launchMenu = newLaunchMenu();
-    m_mnuLaunch->setMenu(m_launchMenu);
-    QAction* placeholder = m_launchMenu->addAction(QStringLiteral("mnuLaunchItem"));
-    placeholder->setObjectName(QStringLiteral("mnuLaunchItem"));
-    placeholder->setVisible(false);
+    m_launchMenu = new TLaunchMenu(m_popMain, m_mnuLaunch, [this](QString path) { mnuLaunchItemClick(path); });
     m_popMain->addSeparator()->setObjectName(QStringLiteral("Separator1"));
     m_popMain->addAction(m_ui->actApplicationEditor);
     m_popMain->addAction(m_ui->actApplicationSettings);
@@ -95,13 +88,18 @@ void TfrmMain::buildMenu()
 // so it waits until the menu is first opened rather than delaying the icon in the tray.
 void TfrmMain::loadMenuIcons()
 {
-    if (!m_launchEntryIcon.isNull())
+    if (std::exchange(m_menuIconsLoaded, true))
         return;
     m_ui->actApplicationEditor->setIcon(ThemedIcon(QStringLiteral("accessories-text-editor")));
     m_ui->actApplicationExit->setIcon(ThemedIcon(QStringLiteral("application-exit")));
     m_ui->actApplicationSettings->setIcon(ThemedIcon(QStringLiteral("preferences-system")));
     m_mnuLaunch->setIcon(ThemedIcon(QStringLiteral("system-run")));
-    m_launchEntryIcon = ThemedIcon(QStringLiteral("media-playback-start"));
+    m_launchMenu->setEntryIcon(ThemedIcon(QStringLiteral("media-playback-start")));
+}
+
+QMenu* TfrmMain::launchMenu() const
+{
+    return m_launchMenu->menu();
 }
 
 void TfrmMain::FormCreate()
@@ -136,60 +134,34 @@ void TfrmMain::FormShow()
 void TfrmMain::popMainPopup()
 {
     loadMenuIcons();
-    errorreport::Guarded([this] {
-        CurrentListFile = config::ReadSetting(ConfigFileName, config::KeyCurrentList);
-        if (platform::fileExists(CurrentListFile))
-            replaceLaunchMenu(ReadTaskList(CurrentListFile));
+    m_launchMenu->followPresentation();
+    // A failed read leaves the handler, and "Launch" as it was.
+    if (errorreport::Guarded([this] { refreshLaunchMenu(); }))
+        m_mnuLaunch->setEnabled(m_launchMenu->count() > 0);
+}
+
+// The configuration and the task list are read again only when they changed on disk, so
+// that opening the menu costs next to nothing while both stay as they are.
+void TfrmMain::refreshLaunchMenu()
+{
+    CurrentListFile = m_currentListCache.get(ConfigFileName, [](const QString& configFile) {
+        return config::ReadSetting(configFile, config::KeyCurrentList);
     });
-    // Invisible entries count: with only the placeholder "Launch" stays enabled.
-    m_mnuLaunch->setEnabled(!m_launchMenu->actions().isEmpty());
-}
-
-QMenu* TfrmMain::newLaunchMenu()
-{
-    auto* menu = new QMenu(m_popMain);
-    // One connection serves every entry: each carries its script path as its data.
-    connect(menu, &QMenu::triggered, this, [this](QAction* entry) { mnuLaunchItemClick(entry->data().toString()); });
-    return menu;
-}
-
-// The entries go in a new submenu that replaces the old one whole: emptying a menu entry by
-// entry takes time that grows with the square of their number.
-void TfrmMain::replaceLaunchMenu(const QList<TTask>& tasks)
-{
-    QMenu* menu = newLaunchMenu();
-    QList<QAction*> entries;
-    entries.reserve(tasks.size());
-    for (const TTask& task : tasks) {
-        auto* entry = new QAction(m_launchEntryIcon, menuCaption(task.name), menu);
-        entry->setData(task.scriptPath);
-        entries.append(entry);
-    }
-    menu->addActions(entries);
-    m_mnuLaunch->setMenu(menu);
-    QMenu* old = std::exchange(m_launchMenu, menu);
-    // A running launch may have been chosen in the old submenu, which is then still on the
-    // call stack: it goes once every launch has returned.
-    if (m_runningLaunches > 0)
-        m_retiredLaunchMenus.append(old);
-    else
-        delete old;
+    if (!platform::fileExists(CurrentListFile))
+        return;
+    const QList<TTask>& tasks = m_taskCache.get(CurrentListFile, ReadTaskList);
+    if (m_taskCache.fresh())
+        m_launchMenu->fill(tasks);
 }
 
 void TfrmMain::mnuLaunchItemClick(QString scriptPath)
 {
     // scriptPath is our own copy: the menu can be rebuilt, and the entry destroyed, while
     // the script runs.
-    ++m_runningLaunches;
     errorreport::Guarded([&scriptPath] {
         if (platform::fileExists(scriptPath))
             RunTaskScript(scriptPath);
     });
-    if (--m_runningLaunches == 0) {
-        // Still inside the outermost launch's menu: deleted once the event loop takes over.
-        for (QMenu* retired : std::exchange(m_retiredLaunchMenus, {}))
-            retired->deleteLater();
-    }
 }
 
 void TfrmMain::actApplicationEditorExecute()
@@ -250,16 +222,26 @@ void TfrmMain::closeEvent(QCloseEvent* event)
         event->ignore();
 }
 
+// A configuration that cannot be written would otherwise hold the tray forever: after the
+// error the user may leave all the same, and the exit script still runs then.
 bool TfrmMain::FormClose()
 {
-    return errorreport::Guarded([this] {
+    QString stopScript;
+    const bool stored = errorreport::Guarded([this, &stopScript] {
         TIniEngine ini(ConfigFileName);
+        stopScript = ini.ReadString(config::Section, config::KeyOnAppStop, QString());
         ini.WriteString(config::Section, config::KeyCurrentList, CurrentListFile);
         ini.UpdateFile();
-        const QString stopScript = ini.ReadString(config::Section, config::KeyOnAppStop, QString());
+    });
+    if (!stored && AskUser(ExitAnywayQuestion) != mrYes)
+        return false;
+    // The settings are stored (or given up): a failing exit script is reported, not a
+    // reason to stay.
+    errorreport::Guarded([&stopScript] {
         if (!stopScript.isEmpty())
             RunTaskScript(stopScript);
     });
+    return true;
 }
 
 // Without a tray host the application would run unseen and could not even be ended, so

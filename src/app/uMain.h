@@ -1,7 +1,9 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QIcon>
+#include "platform/uFileStamp.h"
+#include "tasks/uTaskList.h"
+
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -9,8 +11,8 @@
 #include <memory>
 
 class QAction;
-struct TTask;
 class QMenu;
+class TLaunchMenu;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -38,7 +40,7 @@ public:
     QMenu* popMain() const { return m_popMain; }
     // The "Launch" entry of popMain, and the submenu that it opens now.
     QAction* mnuLaunch() const { return m_mnuLaunch; }
-    QMenu* launchMenu() const { return m_launchMenu; }
+    QMenu* launchMenu() const;
 
     // How long to wait for a tray host before the window itself is shown instead.
     static constexpr int TrayWaitMs = 3000;
@@ -64,8 +66,7 @@ private:
 
     void buildMenu();
     void loadMenuIcons();
-    QMenu* newLaunchMenu();
-    void replaceLaunchMenu(const QList<TTask>& tasks);
+    void refreshLaunchMenu();
     void watchForTray();
     void showFallbackWindow(bool show);
 
@@ -73,13 +74,14 @@ private:
     QSystemTrayIcon* m_sysTray = nullptr;
     QMenu* m_popMain = nullptr;
     QAction* m_mnuLaunch = nullptr;
-    QMenu* m_launchMenu = nullptr;
-    QList<QMenu*> m_retiredLaunchMenus; // replaced while a launch from them was running
-    QIcon m_launchEntryIcon; // ilMain_22px, image 4
+    TLaunchMenu* m_launchMenu = nullptr;
+    bool m_menuIconsLoaded = false;
+    // What the menu was last built from, kept while the files stay as they were.
+    platform::TFileCache<QString> m_currentListCache;
+    platform::TFileCache<QList<TTask>> m_taskCache;
     QTimer* m_trayWatch = nullptr;
     int m_trayWaitedMs = 0;
     bool m_fallbackShown = false; // the window stands in for a missing tray
-    int m_runningLaunches = 0; // launches whose scripts are running, nested or not
 };
 
 // The single tray window while it exists (null in the command-line file paths).

@@ -1,0 +1,107 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+// A long day in the tray: the menu opened 10,000 times over a 1,000-task list that changes
+// every 100 openings, and 1,000 launches. Memory must settle and no file handle may leak.
+#include "app/uMain.h"
+
+#include "TestFiles.h"
+#include "platform/uPlatform.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.value(1).toLongLong() * 4096;
+}
+
+qsizetype openHandles()
+{
+    return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
+}
+
+bool sanitized()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    return true;
+#endif
+#endif
+    return false;
+}
+} // namespace
+
+class TestSoak final : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_home;
+
+    QString path(const QString& name) const { return m_home.filePath(name); }
+
+    void writeList(int version)
+    {
+        QByteArray list;
+        for (int i = 0; i < 1000; ++i)
+            list += "Task " + QByteArray::number(version) + "." + QByteArray::number(i) + "|" + path("three.pnts").toUtf8()
+                + "||||\r\n";
+        putBytes(path("list.pntl"), list);
+    }
+
+private slots:
+    void memoryAndHandlesSettle()
+    {
+        if (sanitized())
+            QSKIP("the sanitizer's quarantine keeps freed memory resident");
+        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        QDir().mkpath(m_home.filePath("config/Wendle"));
+        putBytes(m_home.filePath("config/Wendle/Wendle.cfg"), "[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
+        QByteArray script;
+        for (const char* name : { "a.txt", "b.txt", "c.txt" }) {
+            putBytes(path(name), "content\n");
+            script += path(name).toUtf8() + "\r\n";
+        }
+        putBytes(path("three.pnts"), script);
+        qsizetype opened = 0;
+        platform::setOpenHandler([&opened](const QString&) {
+            ++opened;
+            return true;
+        });
+        writeList(0);
+        TfrmMain window;
+
+        const qsizetype handlesBefore = openHandles();
+        qint64 halfway = 0;
+        for (int opening = 1; opening <= 10000; ++opening) {
+            if (opening % 100 == 0)
+                writeList(opening / 100);
+            Q_EMIT window.popMain()->aboutToShow();
+            if (opening % 10 == 0)
+                window.launchMenu()->actions().value(opening % 1000)->trigger();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            if (opening == 5000)
+                halfway = residentBytes();
+        }
+        const qint64 end = residentBytes();
+        platform::setOpenHandler({});
+
+        QCOMPARE(opened, qsizetype(3000));
+        QCOMPARE(window.launchMenu()->actions().size(), qsizetype(1000));
+        QCOMPARE(openHandles(), handlesBefore);
+        qInfo("resident: %.1f MB halfway, %.1f MB at the end", halfway / 1e6, end / 1e6);
+        QVERIFY2(end - halfway <= 1024 * 1024, qPrintable(QString::number(end - halfway)));
+    }
+};
+
+QTEST_MAIN(TestSoak)
+#include "tst_Soak.moc"
