@@ -4,9 +4,6 @@
 #include "platform/uFileStamp.h"
 #include "platform/win32/uWin32.h"
 
-#include <QDateTime>
-#include <QFileInfo>
-
 #include <string>
 
 namespace platform {
@@ -53,26 +50,28 @@ bool openDefault(const QString& path)
 
 TFileStamp fileStamp(const QString& path)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
+    win32::FileTimes times;
+    if (!win32::fileTimes(utf8(path), times))
         return {};
-    constexpr qint64 NsPerMs = 1000000;
+    // 100 ns steps from 1601 to nanoseconds from 1970.
+    constexpr qint64 EpochSteps = 116444736000000000LL;
     TFileStamp stamp;
     stamp.exists = true;
-    stamp.size = info.size();
-    stamp.modifiedNs = info.lastModified().toMSecsSinceEpoch() * NsPerMs;
+    stamp.size = times.size;
+    stamp.modifiedNs = (times.written - EpochSteps) * 100;
     // A file put in place of another has a creation time of its own.
-    stamp.changedNs = info.birthTime().toMSecsSinceEpoch() * NsPerMs;
+    stamp.changedNs = (times.created - EpochSteps) * 100;
     return stamp;
 }
 
 // Qt's own texts name the file a second time; these are the system's words for the same.
 QString createFailureReason(const QString& path, const QString& fallback)
 {
-    const QFileInfo file(path);
-    if (file.isDir() || (file.exists() && !file.isWritable()))
+    win32::FileTimes times;
+    if (win32::directoryExists(utf8(path)) || (win32::fileTimes(utf8(path), times) && times.readOnly))
         return QStringLiteral("Access is denied.");
-    if (!QFileInfo(file.absolutePath()).isDir())
+    const qsizetype cut = qMax(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
+    if (cut > 0 && !win32::directoryExists(utf8(path.left(cut))))
         return QStringLiteral("The system cannot find the path specified.");
     return fallback;
 }

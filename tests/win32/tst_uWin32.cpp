@@ -206,6 +206,14 @@ void testFileAndDirectoryTests()
         check(win32::directoryExists(c.path) == c.isDirectory, std::string("directoryExists: ") + c.what, c.path);
     }
 
+    win32::FileTimes times;
+    check(win32::fileTimes(file8, times) && times.size == 3 && !times.readOnly, "fileTimes: size of a new file");
+    check(times.written > 116444736000000000LL && times.created > 116444736000000000LL, "fileTimes: times after 1970");
+    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);
+    check(win32::fileTimes(file8, times) && times.readOnly, "fileTimes: the read-only attribute");
+    ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
+    check(!win32::fileTimes(folder8 + "\\missing.pnts", times), "fileTimes of a missing file fails");
+
     check(!win32::shellOpen(folder8 + "\\missing.pnts"), "shellOpen of a missing file fails");
     check(!win32::shellOpen(file8 + std::string(1, '\0') + "x"), "shellOpen of a path with a NUL fails");
 

@@ -180,4 +180,19 @@ std::vector<std::string> commandLineArguments()
     return result;
 }
 
+bool fileTimes(const std::string& path, FileTimes& times)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExW(toUtf16(path).c_str(), GetFileExInfoStandard, &data))
+        return false;
+    const auto join = [](DWORD high, DWORD low) {
+        return static_cast<long long>((static_cast<unsigned long long>(high) << 32) | low);
+    };
+    times.size = join(data.nFileSizeHigh, data.nFileSizeLow);
+    times.written = join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime);
+    times.created = join(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime);
+    times.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+    return true;
+}
+
 } // namespace win32
