@@ -43,7 +43,7 @@ tray_icon_window() {
 app=$!
 
 target=""
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     if [ "$mode" = tray ]; then
         target=$(tray_icon_window)
     else
