@@ -54,11 +54,19 @@ bool isAscii(QByteArrayView bytes)
     return true;
 }
 
+bool isAscii(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
 // A requested section or key name, prepared once per call.
 struct Name {
     explicit Name(const QString& text)
         : view(text)
-        , ascii(QtPrivate::isAscii(QStringView(text)))
+        , ascii(isAscii(QStringView(text)))
     {
     }
     QStringView view;
@@ -88,8 +96,7 @@ bool sameName(const Name& name, QByteArrayView stored)
         if (isAscii(stored))
             return false;
     }
-    return QtPrivate::compareStrings(name.view, QUtf8StringView(stored.data(), stored.size()), Qt::CaseInsensitive)
-        == 0;
+    return QAnyStringView::compare(name.view, QUtf8StringView(stored.data(), stored.size()), Qt::CaseInsensitive) == 0;
 }
 
 bool sameStoredName(QByteArrayView a, bool aAscii, QByteArrayView b, bool bAscii)
@@ -102,7 +109,7 @@ bool sameStoredName(QByteArrayView a, bool aAscii, QByteArrayView b, bool bAscii
                 return false;
         return true;
     }
-    return QtPrivate::compareStrings(
+    return QAnyStringView::compare(
                QUtf8StringView(a.data(), a.size()), QUtf8StringView(b.data(), b.size()), Qt::CaseInsensitive)
         == 0;
 }
