@@ -84,5 +84,6 @@ private:
     bool m_fallbackShown = false; // the window stands in for a missing tray
 };
 
-// The single tray window while it exists (null in the command-line file paths).
+// The single tray window while it exists (null in the command-line file paths): the form's
+// instance under the name it has always had, for code outside the window that needs it.
 extern TfrmMain* frmMain;

@@ -342,12 +342,6 @@ void TLineList::append(const QString& text)
     m_lines.push_back(makeOwned(text.toUtf8()));
 }
 
-void TLineList::insert(int index, const QString& text)
-{
-    const Line entry = makeOwned(text.toUtf8());
-    m_lines.insert(m_lines.begin() + index, entry);
-}
-
 void TLineList::removeAt(int index)
 {
     const Line entry = m_lines[size_t(index)];

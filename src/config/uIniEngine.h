@@ -50,7 +50,6 @@ public:
     QByteArrayView bytes(int index) const;
     void setLine(int index, const QString& text);
     void append(const QString& text);
-    void insert(int index, const QString& text);
     void removeAt(int index);
     void clear();
 

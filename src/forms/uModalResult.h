@@ -4,7 +4,6 @@
 // The modal results the windows hand back; QDialog::exec() returns them through done().
 // A window closed by its close box gives mrCancel (QDialog::Rejected is 0, so forms that
 // need 2 map it themselves).
-constexpr int mrNone = 0;
 constexpr int mrOK = 1;
 constexpr int mrCancel = 2;
 constexpr int mrYes = 6;

@@ -114,8 +114,7 @@ bool TSharedFileDialog::execute(QWidget* parent)
     dialog.setParent(parent, dialog.windowFlags());
     dialog.setWindowTitle(m_title);
     dialog.setNameFilter(QtFileFilter(m_filter));
-    dialog.setDefaultSuffix(
-        m_kind == Kind::Save && m_defaultExtension.startsWith(u'.') ? m_defaultExtension.mid(1) : m_defaultExtension);
+    dialog.setDefaultSuffix(m_defaultExtension); // Qt drops the leading dot itself
     offerLastFile(dialog);
     const bool accepted = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     dialog.setParent(nullptr, dialog.windowFlags());

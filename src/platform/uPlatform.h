@@ -17,7 +17,6 @@ bool directoryExists(const QString& path);
 
 // Creates the folder with any missing parents; true when it exists afterwards.
 bool createFolderPath(const QString& path);
-bool deleteFile(const QString& path);
 
 // The path made absolute from the current folder; an absolute path is returned as it is.
 QString absolutePath(const QString& path);

@@ -6,7 +6,6 @@
 #include <QDateTime>
 
 #include <QDir>
-#include <QFile>
 
 namespace platform {
 
@@ -23,11 +22,6 @@ bool openDefault(const QString& path); // per system
 bool createFolderPath(const QString& path)
 {
     return QDir().mkpath(path);
-}
-
-bool deleteFile(const QString& path)
-{
-    return QFile::remove(path);
 }
 
 QString absolutePath(const QString& path)
