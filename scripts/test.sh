@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds pondrel with its tests and benchmarks, and runs every test.
+#   scripts/test.sh           everything, as CI runs it
+#   scripts/test.sh --quick   build and the unit suites only: no desktop, Wine, long runs,
+#                             fuzzing or sanitizer build (for the edit-build-test loop)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+quick=0
+[ "${1:-}" = --quick ] && quick=1
 scripts/deps.sh test
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DPONDREL_BUILD_TESTS=ON -DPONDREL_BUILD_BENCH=ON >/dev/null
 cmake --build build/test
+if [ "$quick" = 1 ]; then
+    exec ctest --test-dir build/test --output-on-failure --no-tests=error -j2 -LE 'desktop|win32|long'
+fi
 ctest --test-dir build/test --output-on-failure --no-tests=error -j2
 
 # Every libFuzzer target for a few seconds, so that they keep building and stay clean
