@@ -4,7 +4,7 @@
 // extension; only A-Z are lowered.
 #include "FuzzCommon.h"
 
-#include "app/uDispatch.h"
+#include "tasks/uFileTypes.h"
 
 #include <string>
 

@@ -26,6 +26,7 @@ private slots:
         QTest::newRow("bare dot name") << ".pnts" << "";
         QTest::newRow("dot name after backslash") << "C:\\Tasks\\.pntl" << "";
         QTest::newRow("drive colon ends the search") << "C:pnts" << "";
+        QTest::newRow("dot right after a drive colon") << "C:.PNTS" << ".pnts";
         QTest::newRow("no dot") << "daily" << "";
         QTest::newRow("empty") << "" << "";
         QTest::newRow("trailing dot") << "daily." << ".";

@@ -7,12 +7,10 @@
 #include "forms/uErrorReport.h"
 #include "forms/uModalResult.h"
 #include "platform/uPlatform.h"
+#include "tasks/uFileTypes.h"
 #include "tasks/uTaskScript.h"
 
 namespace {
-const QString TaskScriptExtension = QStringLiteral(".pnts");
-const QString TaskListExtension = QStringLiteral(".pntl");
-
 void editTaskScript(const QString& path)
 {
     TfrmDLGTaskEditor editor;
@@ -39,40 +37,20 @@ void editTaskList(const QString& path)
 }
 } // namespace
 
-QString CommandLineExtension(const QString& argument)
-{
-    for (qsizetype i = argument.size() - 1; i >= 0; --i) {
-        const QChar c = argument.at(i);
-        if (c == u'\\' || c == u'/' || c == u':')
-            return QString();
-        if (c != u'.')
-            continue;
-        if (i == 0 || argument.at(i - 1) == u'\\' || argument.at(i - 1) == u'/')
-            return QString();
-        QString extension = argument.mid(i);
-        for (QChar& letter : extension) {
-            if (letter >= u'A' && letter <= u'Z')
-                letter = QChar(letter.unicode() + (u'a' - u'A'));
-        }
-        return extension;
-    }
-    return QString();
-}
-
 bool DispatchCommandLine(const QStringList& arguments)
 {
     if (arguments.isEmpty())
         return false;
     const QString& first = arguments.constFirst();
     const QString extension = CommandLineExtension(first);
-    if (extension == TaskScriptExtension) {
+    if (extension == filetypes::TaskScriptExtension) {
         if (arguments.size() == 1)
             editTaskScript(first);
         else
             errorreport::Guarded([&] { RunTaskScript(first); });
         return true;
     }
-    if (extension == TaskListExtension) {
+    if (extension == filetypes::TaskListExtension) {
         editTaskList(first);
         return true;
     }

@@ -10,6 +10,7 @@
 #include "forms/uModalResult.h"
 #include "forms/uSharedDialogs.h"
 #include "platform/uPlatform.h"
+#include "tasks/uFileTypes.h"
 #include "tasks/uTaskList.h"
 #include "tasks/uTaskScript.h"
 
@@ -22,7 +23,6 @@
 
 namespace {
 
-const QString TaskListFilter = QStringLiteral("pondrel Task List|*.pntl");
 
 constexpr int NameColumn = 0;
 constexpr int FilenameColumn = 1;
@@ -55,10 +55,8 @@ QWidget* toolBarGap(QWidget* parent)
 
 QString TaskNameFromPath(const QString& path)
 {
-    qsizetype slash = path.lastIndexOf(u'/');
-    if (platform::pathSeparator() != u'/')
-        slash = qMax(slash, path.lastIndexOf(platform::pathSeparator()));
-    const QString fileName = path.mid(slash + 1);
+    const QChar separators[] = { u'/', platform::pathSeparator() };
+    const QString fileName = filetypes::LastPathPart(path, QStringView(separators, 2));
     const qsizetype dot = fileName.lastIndexOf(u'.');
     return dot > 0 ? fileName.left(dot) : fileName;
 }
@@ -143,8 +141,8 @@ void TfrmDLGListEditor::saveAs()
 {
     TSharedFileDialog& dialog = dlgSave();
     dialog.setTitle(QStringLiteral("Save Task List..."));
-    dialog.setFilter(TaskListFilter);
-    dialog.setDefaultExtension(QStringLiteral(".pntl"));
+    dialog.setFilter(filetypes::TaskListFilter);
+    dialog.setDefaultExtension(filetypes::TaskListExtension);
     if (dialog.execute(this))
         SaveTaskList(dialog.fileName());
 }
@@ -220,7 +218,7 @@ void TfrmDLGListEditor::actFileOpenExecute()
         questionStep(QStringLiteral("File is modified, save first?"));
         TSharedFileDialog& dialog = dlgOpen();
         dialog.setTitle(QStringLiteral("Load Task List..."));
-        dialog.setFilter(TaskListFilter);
+        dialog.setFilter(filetypes::TaskListFilter);
         if (dialog.execute(this))
             LoadTaskList(dialog.fileName());
     });

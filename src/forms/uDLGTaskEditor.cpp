@@ -13,6 +13,7 @@
 #include "forms/uModalResult.h"
 #include "forms/uSharedDialogs.h"
 #include "platform/uTextFile.h"
+#include "tasks/uFileTypes.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -70,17 +71,6 @@ std::optional<QString> ChosenPath(QFileDialog* dialog)
     if (chosen.isEmpty())
         return std::nullopt;
     return QDir::toNativeSeparators(chosen.constFirst());
-}
-
-// The text after the last "\", "/" or ":".
-QString NamePart(const QString& fileName)
-{
-    for (qsizetype i = fileName.size() - 1; i >= 0; --i) {
-        const QChar c = fileName.at(i);
-        if (c == u'\\' || c == u'/' || c == u':')
-            return fileName.mid(i + 1);
-    }
-    return fileName;
 }
 
 // CR LF and lone CR become LF; one line end after the last line makes no extra line.
@@ -335,7 +325,7 @@ void TfrmDLGTaskEditor::setModified(bool modified)
 
 void TfrmDLGTaskEditor::updateCaption()
 {
-    setWindowTitle(CaptionPrefix + QLatin1Char(' ') + NamePart(ScriptFileName));
+    setWindowTitle(CaptionPrefix + QLatin1Char(' ') + filetypes::LastPathPart(ScriptFileName, filetypes::WindowsSeparators));
 }
 
 void TfrmDLGTaskEditor::LoadTaskScript(const QString& fileName)

@@ -1,6 +1,8 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "forms/uSharedDialogs.h"
 
+#include "tasks/uFileTypes.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -10,8 +12,6 @@
 
 namespace {
 bool g_useNativeDialogs = true;
-
-const QString TaskScriptFilter = QStringLiteral("pondrel Task Script|*.pnts");
 
 // Widgets must go before the application object does.
 void releaseSharedDialogs()
@@ -165,7 +165,7 @@ TSharedFileDialog& dlgOpenTaskScript()
 {
     TSharedFileDialog& dialog = dlgOpen();
     dialog.setTitle(QStringLiteral("Load Task Script..."));
-    dialog.setFilter(TaskScriptFilter);
+    dialog.setFilter(filetypes::TaskScriptFilter);
     return dialog;
 }
 
@@ -173,7 +173,7 @@ TSharedFileDialog& dlgSaveTaskScript()
 {
     TSharedFileDialog& dialog = dlgSave();
     dialog.setTitle(QStringLiteral("Save Task Script As..."));
-    dialog.setFilter(TaskScriptFilter);
-    dialog.setDefaultExtension(QStringLiteral(".pnts"));
+    dialog.setFilter(filetypes::TaskScriptFilter);
+    dialog.setDefaultExtension(filetypes::TaskScriptExtension);
     return dialog;
 }
