@@ -345,9 +345,12 @@ void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("fault");
-    for (const char* kind : { "task list", "task script" })
-        for (const char* fault : { "full", "read-only" })
-            QTest::addRow("%s, %s", kind, fault) << QString::fromLatin1(kind) << QString::fromLatin1(fault);
+    QTest::addColumn<QString>("reason");
+    for (const char* kind : { "task list", "task script" }) {
+        QTest::addRow("%s, full", kind) << QString::fromLatin1(kind) << "full" << "No space left on device";
+        // The system's reason, not Qt's "Existing file ... is not writable" naming the file again.
+        QTest::addRow("%s, read-only", kind) << QString::fromLatin1(kind) << "read-only" << "Read-only file system";
+    }
 }
 
 void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile()
@@ -355,6 +358,7 @@ void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile()
     SKIP_WITHOUT_MOUNTS();
     QFETCH(QString, kind);
     QFETCH(QString, fault);
+    QFETCH(QString, reason);
     const QString folder = path(QStringLiteral("save-%1-%2").arg(kind, fault).replace(' ', '-'));
     QVERIFY(QDir().mkpath(folder));
     SmallFileSystem fs(folder);
@@ -378,8 +382,7 @@ void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile()
             textfile::writeBytes(file, bigger);
         QFAIL("the save succeeded on a failing file system");
     } catch (const EFileError& error) {
-        QVERIFY2(error.message().startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(file)),
-                 qPrintable(error.message()));
+        QCOMPARE(error.message(), QStringLiteral("Unable to create file \"%1\": %2").arg(file, reason));
     }
     QCOMPARE(readAll(file), old);
     QCOMPARE(entries(folder), before);
