@@ -12,7 +12,7 @@ class QAction;
 struct TTask;
 class QMenu;
 class QSystemTrayIcon;
-class QTimer;
+class TTrayIcon;
 
 namespace Ui {
 class frmMain;
@@ -34,7 +34,9 @@ public:
     // dialog; written back on close.
     QString CurrentListFile;
 
-    QSystemTrayIcon* sysTray() const { return m_sysTray; }
+    // Null until a tray host has been seen.
+    QSystemTrayIcon* sysTray() const;
+    TTrayIcon* trayIcon() const { return m_tray; }
     QMenu* popMain() const { return m_popMain; }
     // The "Launch" entry of popMain, and the submenu that it opens now.
     QAction* mnuLaunch() const { return m_mnuLaunch; }
@@ -42,6 +44,13 @@ public:
 
     // How long to wait for a tray host before the window itself is shown instead.
     static constexpr int TrayWaitMs = 3000;
+    // How long the exit script may take when the session ends.
+    static constexpr int EndSessionWaitMs = 3000;
+
+    // The session ends (logout, SIGTERM, ...): ends the application as Exit does, with the
+    // current list stored and the exit script run, but never asks or waits for the user:
+    // every event loop is left, dialogs included, and failures go to standard error.
+    void EndSession();
 
 public slots:
     void popMainPopup();
@@ -66,20 +75,18 @@ private:
     void loadMenuIcons();
     QMenu* newLaunchMenu();
     void replaceLaunchMenu(const QList<TTask>& tasks);
-    void watchForTray();
     void showFallbackWindow(bool show);
 
     std::unique_ptr<Ui::frmMain> m_ui;
-    QSystemTrayIcon* m_sysTray = nullptr;
+    TTrayIcon* m_tray = nullptr;
     QMenu* m_popMain = nullptr;
     QAction* m_mnuLaunch = nullptr;
     QMenu* m_launchMenu = nullptr;
     QList<QMenu*> m_retiredLaunchMenus; // replaced while a launch from them was running
     QIcon m_launchEntryIcon; // ilMain_22px, image 4
-    QTimer* m_trayWatch = nullptr;
-    int m_trayWaitedMs = 0;
     bool m_fallbackShown = false; // the window stands in for a missing tray
     int m_runningLaunches = 0; // launches whose scripts are running, nested or not
+    bool m_ended = false; // closed by Exit or by the end of the session
 };
 
 // The single tray window while it exists (null in the command-line file paths).
