@@ -496,6 +496,7 @@ private slots:
         QVERIFY(window->sysTray());
         QCOMPARE(window->trayIcon()->onDBus(), statusNotifier);
         QString loaded;
+        Q_EMIT window->sysTray()->activated(reason);
         // Runs inside the editor's modal loop if it opens, else when the events are flushed.
         QTimer::singleShot(0, [&loaded] {
             if (auto* editor = qobject_cast<TfrmDLGListEditor*>(QApplication::activeModalWidget())) {
@@ -503,7 +504,6 @@ private slots:
                 editor->reject();
             }
         });
-        Q_EMIT window->sysTray()->activated(reason);
         QCoreApplication::processEvents();
         QCOMPARE(loaded, opens ? path("list.pntl") : QString());
     }

@@ -46,8 +46,9 @@ void TTrayIcon::createIcon(bool onDBus)
     m_icon->setToolTip(m_toolTip);
     m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        // Queued: on D-Bus the host's call is answered before the editor's modal loop runs.
         if (reason == QSystemTrayIcon::DoubleClick || (m_onDBus && reason == QSystemTrayIcon::Trigger))
-            emit editorRequested();
+            QMetaObject::invokeMethod(this, &TTrayIcon::editorRequested, Qt::QueuedConnection);
     });
     m_icon->show();
 }
