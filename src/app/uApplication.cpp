@@ -66,6 +66,7 @@ int RunPondrel(TPondrelApplication& app, const QStringList& arguments)
     QObject::connect(&endSignals, &platform::TEndSignals::received, window, endSession);
     QObject::connect(&app, &QGuiApplication::commitDataRequest, window, endSession);
     QObject::connect(&app, &QCoreApplication::aboutToQuit, window, endSession);
+    instance.listen();
     endSignals.listen();
     app.exec();
     delete window;

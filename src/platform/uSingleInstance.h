@@ -27,12 +27,15 @@ public:
     // True when this process is now the one instance (or cannot tell: then it runs).
     // False when another one runs; it has been asked to come forward.
     bool claim();
+    // Requests that came before (during the start script, say) are delivered from now on.
+    void listen();
 
 public slots:
     // What a second start calls on the bus.
     Q_SCRIPTABLE void Activate();
 
 signals:
+    // Emitted from the event loop, once listen() has been called.
     void activationRequested();
 
 private:
@@ -42,6 +45,8 @@ private:
     QString m_lockFolder;
     QDateTime m_claimed;
     std::unique_ptr<QLockFile> m_lock;
+    bool m_listening = false;
+    bool m_pending = false;
 };
 
 } // namespace platform

@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QLockFile>
+#include <QTimer>
+
+#include <utility>
 
 namespace platform {
 
@@ -28,7 +31,17 @@ TSingleInstance::~TSingleInstance() = default;
 
 void TSingleInstance::Activate()
 {
-    emit activationRequested();
+    if (m_listening)
+        emit activationRequested();
+    else
+        m_pending = true;
+}
+
+void TSingleInstance::listen()
+{
+    m_listening = true;
+    if (std::exchange(m_pending, false))
+        QTimer::singleShot(0, this, &TSingleInstance::activationRequested);
 }
 
 bool TSingleInstance::claimWithLockFile()
@@ -49,7 +62,7 @@ bool TSingleInstance::claimWithLockFile()
     }
     auto* watcher = new QFileSystemWatcher({ m_lockFolder }, this);
     connect(watcher, &QFileSystemWatcher::directoryChanged, this, &TSingleInstance::takeRequests);
-    takeRequests();
+    takeRequests(); // made before the watch began
     return true;
 }
 
@@ -63,7 +76,7 @@ void TSingleInstance::takeRequests()
     const bool current = info.lastModified().toUTC() >= m_claimed.addSecs(-1);
     QFile::remove(request);
     if (current)
-        emit activationRequested();
+        Activate();
 }
 
 } // namespace platform
