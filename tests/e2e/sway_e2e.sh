@@ -16,25 +16,10 @@ done
 [ -e /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so ] ||
     { echo "SKIPPED: no Qt Wayland platform (qt6-wayland)"; exit $skip; }
 
-if [ -z "${PONDREL_SWAY_ROOT:-}" ]; then
-    root=$(mktemp -d "${TMPDIR:-/tmp}/pondrel-sway.XXXXXX")
-    trap 'rm -rf "$root"' EXIT
-    chmod 755 "$root"
-    as=()
-    if [ "$(id -u)" = 0 ]; then
-        chown 65534:65534 "$root"
-        as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
-    fi
-    "${as[@]}" env -i PATH="$PATH" PONDREL_SWAY_ROOT="$root" PONDREL_SWAY_SHOT="${PONDREL_SWAY_SHOT:-}" \
-        dbus-run-session -- "$here/sway_e2e.sh" "$bin"
-    exit $?
-fi
-
-root=$PONDREL_SWAY_ROOT
-export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data"
-export XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/run"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME/Wendle" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+. "$here/unprivileged.sh"
+run_unprivileged "$here/$(basename "$0")" "$bin"
+root=$PONDREL_SCRATCH
+use_scratch_home
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
 trap cleanup EXIT
