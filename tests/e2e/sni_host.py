@@ -187,3 +187,9 @@ class Item:
     def click(self, entry_id):
         self._call(MENU_IFACE, self.menu_path, "Event",
                    GLib.Variant("(isvu)", (entry_id, "clicked", GLib.Variant("i", 0), 0)))
+
+
+if __name__ == "__main__":
+    # "sni_host.py serve": a tray host and nothing else, until killed.
+    Watcher().start()
+    GLib.MainLoop().run()
