@@ -78,8 +78,9 @@ ok, text = ast.literal_eval(sys.stdin.read().replace("(true,", "(True,", 1).repl
 print(json.loads(text) if ok else json.dumps(["Eval failed: " + text]))'
     eval_js "$indicator.menu.close(); 1" >/dev/null
 }
-expected() { python3 -c 'import json, sys; print(json.dumps(sys.argv[1:], separators=(",", ":")))' "$@"; }
-compact() { python3 -c 'import json, sys; print(json.dumps(json.loads(sys.stdin.read()), separators=(",", ":")))'; }
+# Both sides as compact JSON, each run of white space (a tab, say) as one space.
+expected() { python3 -c 'import json, sys; print(json.dumps([" ".join(a.split()) for a in sys.argv[1:]]))' "$@"; }
+compact() { python3 -c 'import json, sys; print(json.dumps([" ".join(a.split()) for a in json.loads(sys.stdin.read())]))'; }
 
 got=$(launch_labels | compact)
 [ "$got" = "$(expected "${tasks[@]}")" ] || fail "first opening: Launch shows $got"

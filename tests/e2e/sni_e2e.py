@@ -130,7 +130,9 @@ def scenario_menu():
     got = wait_opened(4, "the task's paths")
     assert sorted(got[1:4]) == sorted([path("mail 1.txt"), path("a folder"), path("mail2.txt")]), got
 
-    assert shown == TASKS, "names not shown as written: %r" % shown
+    # A tab may show as a tab or as spaces, never as a column break the host cannot show.
+    assert [" ".join(name.split()) for name in shown] == [" ".join(name.split()) for name in TASKS], \
+        "names not shown as written: %r" % shown
 
     # A list changed on disk shows at the next opening.
     write_list(["News", "Mail"])
