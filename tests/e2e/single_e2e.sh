@@ -33,13 +33,13 @@ trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
 
 # Within 2 s all but one have ended, each with code 0.
 running=()
-for _ in $(seq 20); do
+for _ in $(seq $((20 * ${PONDREL_TIME_SCALE:-1}))); do
     running=()
     for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && running+=("$pid"); done
     [ ${#running[@]} -le 1 ] && break
     sleep 0.1
 done
-[ ${#running[@]} = 1 ] || fail "${#running[@]} of 6 starts still run after 2 s"
+[ ${#running[@]} = 1 ] || fail "${#running[@]} of 6 starts still run after $((2 * ${PONDREL_TIME_SCALE:-1})) s"
 tray=${running[0]}
 for pid in "${pids[@]}"; do
     [ "$pid" = "$tray" ] && continue

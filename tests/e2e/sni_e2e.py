@@ -173,12 +173,12 @@ def scenario_single():
     watcher.start()
     apps = [start() for _ in range(6)]
     watcher.item()
-    deadline = time.monotonic() + 2
+    deadline = time.monotonic() + 2 * int(os.environ.get("PONDREL_TIME_SCALE", "1"))
     ended = []
     while time.monotonic() < deadline and len(ended) < 5:
         pump(0.05)
         ended = [app for app in apps if app.poll() is not None]
-    assert len(ended) == 5, "%d of 6 starts ended within 2 s" % len(ended)
+    assert len(ended) == 5, "%d of 6 starts ended in time" % len(ended)
     assert all(app.returncode == 0 for app in ended), [app.returncode for app in ended]
     (tray,) = [app for app in apps if app.poll() is None]
     # Every other start handed over to the running one: its editor is up, once.

@@ -13,7 +13,11 @@ run_unprivileged() {
         chown 65534:65534 "$root"
         as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
     fi
-    "${as[@]}" env -i PATH="$PATH" PONDREL_SCRATCH="$root" PONDREL_SWAY_SHOT="${PONDREL_SWAY_SHOT:-}" \
+    local keep=()
+    for name in PONDREL_SWAY_SHOT PONDREL_TIME_SCALE ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        [ -n "${!name:-}" ] && keep+=("$name=${!name}")
+    done
+    "${as[@]}" env -i PATH="$PATH" PONDREL_SCRATCH="$root" "${keep[@]}" \
         dbus-run-session -- "$script" "$@" || rc=$?
     rm -rf "$root"
     exit $rc
