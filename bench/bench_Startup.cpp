@@ -1,8 +1,10 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // Start-up to the icon docked in the tray, and resident memory once idle in the tray, of
 // pondrel beside a minimal Qt tray program. Needs a display with a tray host: run it
-// through bench/run-startup.sh.
+// through bench/run-startup.sh. With PONDREL_SNI set the tray is a StatusNotifierItem host
+// on the session bus, and the icon counts once its item is registered there.
 #include <QCoreApplication>
+#include <QDBusInterface>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -44,6 +46,19 @@ int windowsInTray()
     return count;
 }
 
+int registeredItems()
+{
+    QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+        QStringLiteral("org.kde.StatusNotifierWatcher"));
+    return watcher.isValid() ? watcher.property("RegisteredStatusNotifierItems").toStringList().size() : -1;
+}
+
+int iconsInTray()
+{
+    static const bool sni = qEnvironmentVariableIsSet("PONDREL_SNI");
+    return sni ? registeredItems() : windowsInTray();
+}
+
 qint64 residentKiB(qint64 pid)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
@@ -58,7 +73,7 @@ qint64 residentKiB(qint64 pid)
 
 void startToTray(benchmark::State& state, const QString& program)
 {
-    const int before = windowsInTray();
+    const int before = iconsInTray();
     qint64 rss = 0;
     for (auto _ : state) {
         QTemporaryDir config;
@@ -69,14 +84,14 @@ void startToTray(benchmark::State& state, const QString& program)
         QElapsedTimer clock;
         clock.start();
         process.start(program, {});
-        while (windowsInTray() <= before && clock.elapsed() < 10000)
+        while (iconsInTray() <= before && clock.elapsed() < 10000)
             ;
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         QThread::msleep(1000); // settle, then measure idle memory
         rss = residentKiB(process.processId());
         process.terminate();
         process.waitForFinished(5000);
-        while (windowsInTray() > before)
+        while (iconsInTray() > before)
             QThread::msleep(20);
     }
     state.counters["idle_RSS_KiB"] = double(rss);
@@ -94,7 +109,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     g_pondrel = qEnvironmentVariable("PONDREL_BIN");
     g_reference = qEnvironmentVariable("PONDREL_REFERENCE_TRAY");
-    if (g_pondrel.isEmpty() || g_reference.isEmpty() || windowsInTray() < 0) {
+    if (g_pondrel.isEmpty() || g_reference.isEmpty() || iconsInTray() < 0) {
         std::fprintf(stderr, "run through bench/run-startup.sh (needs PONDREL_BIN, PONDREL_REFERENCE_TRAY, a tray)\n");
         return 2;
     }

@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "app/uMain.h"
 #include "app/uLaunchMenu.h"
+#include "app/uTrayIcon.h"
 
 #include "FileSizeLimit.h"
 #include "ModalDriver.h"
@@ -14,18 +15,22 @@
 #include "platform/uPlatform.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -83,6 +88,8 @@ private slots:
     {
         QVERIFY(m_home.isValid());
         qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        // Tray hosts are played by the tests, never taken from the desktop around them.
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         platform::setOpenHandler([this](const QString& opened) {
             m_opened << opened;
             return true;
@@ -166,27 +173,33 @@ private slots:
     void captionShowsTheNameAsWritten_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("widgetCaption");
-        QTest::addColumn<QString>("dbusCaption");
-        QTest::newRow("plain") << "Mail" << "Mail" << "Mail";
-        QTest::newRow("underscores") << "__init__ my_task" << "__init__ my_task" << "____init____ my__task";
-        QTest::newRow("ampersands") << "A & B && C" << "A && B &&&& C" << "A && B &&&& C";
-        QTest::newRow("tab") << "a\tb" << "a b" << "a b";
-        QTest::newRow("60 characters stay whole") << QString(60, u'x') << QString(60, u'x') << QString(60, u'x');
+        QTest::addColumn<QString>("byQt");
+        QTest::addColumn<QString>("byDBusMenu");
+        QTest::addColumn<QString>("byGnomeShell");
+        QTest::newRow("plain") << "Mail" << "Mail" << "Mail" << "Mail";
+        QTest::newRow("underscores") << "__init__ my_task" << "__init__ my_task" << "____init____ my__task"
+                                     << "___init__ my_task";
+        QTest::newRow("one underscore") << "my_task" << "my_task" << "my__task" << "my__task";
+        QTest::newRow("underscores at the end only") << "task__" << "task__" << "task____" << "task__";
+        QTest::newRow("ampersands") << "A & B && C" << "A && B &&&& C" << "A && B &&&& C" << "A && B &&&& C";
+        QTest::newRow("tab") << "a\tb" << "a b" << "a b" << "a b";
+        QTest::newRow("60 characters stay whole") << QString(60, u'x') << QString(60, u'x') << QString(60, u'x')
+                                                  << QString(60, u'x');
         const QString emoji = QStringLiteral("\U0001F600");
         // 28 plain characters and an emoji across the cut: the pair is never split.
-        QTest::newRow("no half character")
-            << QString(28, u'a') + emoji + QString(40, u'b') << QString(28, u'a') + QChar(0x2026) + QString(30, u'b')
-            << QString(28, u'a') + QChar(0x2026) + QString(30, u'b');
+        const QString cut = QString(28, u'a') + QChar(0x2026) + QString(30, u'b');
+        QTest::newRow("no half character") << QString(28, u'a') + emoji + QString(40, u'b') << cut << cut << cut;
     }
 
     void captionShowsTheNameAsWritten()
     {
         QFETCH(QString, name);
-        QFETCH(QString, widgetCaption);
-        QFETCH(QString, dbusCaption);
-        QCOMPARE(TLaunchMenu::caption(name, false), widgetCaption);
-        QCOMPARE(TLaunchMenu::caption(name, true), dbusCaption);
+        QFETCH(QString, byQt);
+        QFETCH(QString, byDBusMenu);
+        QFETCH(QString, byGnomeShell);
+        QCOMPARE(TLaunchMenu::caption(name, TLaunchMenu::Shown::ByQt), byQt);
+        QCOMPARE(TLaunchMenu::caption(name, TLaunchMenu::Shown::ByDBusMenu), byDBusMenu);
+        QCOMPARE(TLaunchMenu::caption(name, TLaunchMenu::Shown::ByGnomeShell), byGnomeShell);
     }
 
     // A configuration that cannot be read while the menu opens is reported, and "Launch"
@@ -458,7 +471,8 @@ private slots:
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().startsWith("Unable to open file \"" + configFile() + "\""),
                  qPrintable(m_errors.first()));
-        QVERIFY(window->sysTray()->isVisible());
+        window->trayIcon()->hostsChanged(false, true);
+        QVERIFY(window->sysTray() && window->sysTray()->isVisible());
     }
 
     void settingsOkWritesTheThreeKeys_data()
@@ -539,19 +553,227 @@ private slots:
         QVERIFY(window->close()); // Exit is not held up by the refused value
     }
 
-    void doubleClickOpensTheListEditor()
+    QString autostartEntry() const { return m_home.filePath("config/autostart/io.github.pondrel.Pondrel.desktop"); }
+
+    // Opens the settings, records whether "start at login" shows ticked, sets it and
+    // presses OK (or Cancel).
+    bool setStartAtLogin(TfrmMain& window, bool tick, bool ok = true)
     {
+        bool shown = false;
+        WhenModal<TfrmDLGSettings>([&shown, tick, ok](TfrmDLGSettings* dialog) {
+            shown = dialog->cbAutostart()->isChecked();
+            dialog->cbAutostart()->setChecked(tick);
+            dialog->findChild<QDialogButtonBox*>("ButtonPanel1")
+                ->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
+                ->click();
+        });
+        window.actApplicationSettingsExecute();
+        return shown;
+    }
+
+    // The units systemd's autostart generator makes from the user's autostart folder.
+    QStringList autostartUnits()
+    {
+        const QString generator = "/usr/lib/systemd/user-generators/systemd-xdg-autostart-generator";
+        if (!QFileInfo(generator).isExecutable())
+            return { "no generator: " + generator };
+        QTemporaryDir units;
+        QProcess run;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_DIRS", units.filePath("no-system-entries"));
+        run.setProcessEnvironment(env);
+        run.start(generator, { units.path(), units.path(), units.path() });
+        if (!run.waitForFinished(30000) || run.exitCode() != 0)
+            return { "generator failed: " + run.readAllStandardError() };
+        return QDir(units.path()).entryList({ "*.service" }, QDir::Files);
+    }
+
+    // "Start pondrel when I log in" lives in the desktop's autostart folder only: ticked,
+    // an entry that starts this very program and that the desktop's tools accept;
+    // unticked, none. The configuration file never hears of it.
+    void startAtLoginThroughTheSettings()
+    {
+        const QByteArray config = "[pondrel]\r\nCurrentList=/l.pntl\r\nOnAppStart=\r\nOnAppStop=\r\n";
+        writeConfig(config);
+        auto window = makeWindow();
+
+        QVERIFY(!setStartAtLogin(*window, true, false)); // Cancel writes nothing
+        QVERIFY(!QFile::exists(autostartEntry()));
+
+        QVERIFY(!setStartAtLogin(*window, true));
+        const QByteArray entry = fileBytes(autostartEntry());
+        QVERIFY2(entry.contains("\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + "\n"), entry);
+        QProcess validate;
+        validate.start("desktop-file-validate", { autostartEntry() });
+        QVERIFY(validate.waitForFinished(30000));
+        QVERIFY2(validate.exitCode() == 0 && validate.readAll().isEmpty(), validate.readAllStandardError());
+        QCOMPARE(autostartUnits(), QStringList{"app-io.github.pondrel.Pondrel@autostart.service"});
+        QCOMPARE(fileBytes(configFile()), config);
+
+        QVERIFY(setStartAtLogin(*window, false)); // shown ticked: the entry is there
+        QVERIFY(!QFile::exists(autostartEntry()));
+        QCOMPARE(autostartUnits(), QStringList());
+        QVERIFY(!setStartAtLogin(*window, false));
+
+        // An entry the user turned off in the desktop's settings shows unticked; ticking
+        // writes it anew.
+        putBytes(autostartEntry(), "[Desktop Entry]\nType=Application\nName=pondrel\nExec=/x\nHidden=true\n");
+        QVERIFY(!setStartAtLogin(*window, true));
+        QVERIFY(!fileBytes(autostartEntry()).contains("Hidden"));
+        QVERIFY(setStartAtLogin(*window, false));
+        QCOMPARE(fileBytes(configFile()), config);
+    }
+
+    void activationOpensTheListEditor_data()
+    {
+        QTest::addColumn<bool>("statusNotifier");
+        QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+        QTest::addColumn<bool>("opens");
+
+        QTest::newRow("XEmbed, double click") << false << QSystemTrayIcon::DoubleClick << true;
+        QTest::newRow("XEmbed, single click") << false << QSystemTrayIcon::Trigger << false;
+        QTest::newRow("XEmbed, middle click") << false << QSystemTrayIcon::MiddleClick << false;
+        // A StatusNotifierItem host has no double click: its activate gesture is Trigger.
+        QTest::newRow("D-Bus, activate") << true << QSystemTrayIcon::Trigger << true;
+        QTest::newRow("D-Bus, secondary activate") << true << QSystemTrayIcon::MiddleClick << false;
+        QTest::newRow("D-Bus, context menu") << true << QSystemTrayIcon::Context << false;
+    }
+
+    void activationOpensTheListEditor()
+    {
+        QFETCH(bool, statusNotifier);
+        QFETCH(QSystemTrayIcon::ActivationReason, reason);
+        QFETCH(bool, opens);
+
         putBytes(path("list.pntl"), "A|/a.pnts||||\r\n");
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
+        window->trayIcon()->hostsChanged(statusNotifier, !statusNotifier);
+        QVERIFY(window->sysTray());
+        QCOMPARE(window->trayIcon()->onDBus(), statusNotifier);
         QString loaded;
-        WhenModal<TfrmDLGListEditor>([&loaded](TfrmDLGListEditor* editor) {
-            loaded = editor->ListFileName;
-            editor->reject();
+        Q_EMIT window->sysTray()->activated(reason);
+        // Runs inside the editor's modal loop if it opens, else when the events are flushed.
+        QTimer::singleShot(0, [&loaded] {
+            if (auto* editor = qobject_cast<TfrmDLGListEditor*>(QApplication::activeModalWidget())) {
+                loaded = editor->ListFileName;
+                editor->reject();
+            }
         });
-        Q_EMIT window->sysTray()->activated(QSystemTrayIcon::DoubleClick);
-        QCOMPARE(loaded, path("list.pntl"));
-        QCOMPARE(window->CurrentListFile, path("list.pntl"));
+        QCoreApplication::processEvents();
+        QCOMPARE(loaded, opens ? path("list.pntl") : QString());
+    }
+
+    // No host: no icon, and the window stands in after a wait. The first host gets the
+    // icon and the window goes; a host that leaves brings the window back, and when it
+    // returns the same icon is used again.
+    void trayIconWaitsForAHost()
+    {
+        auto window = makeWindow();
+        TTrayIcon* tray = window->trayIcon();
+        QVERIFY(!window->sysTray());
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 3 * TfrmMain::TrayWaitMs);
+
+        tray->hostsChanged(true, false);
+        QSystemTrayIcon* icon = window->sysTray();
+        QVERIFY(icon && icon->isVisible());
+        QCOMPARE(icon->objectName(), QString("sysTray"));
+        QCOMPARE(icon->toolTip(), QString("R.Click for menu, Double Click for Editor"));
+        QCOMPARE(icon->contextMenu(), window->popMain());
+        QVERIFY(!window->isVisible());
+
+        // An XEmbed tray is no host for an icon that Qt put on D-Bus.
+        tray->hostsChanged(false, true);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 3 * TfrmMain::TrayWaitMs);
+        tray->hostsChanged(true, true);
+        QVERIFY(!window->isVisible());
+        QCOMPARE(window->sysTray(), icon);
+        QCOMPARE(window->findChildren<QSystemTrayIcon*>().size(), 1);
+
+        // A host that leaves only for a moment does not bring the window up.
+        tray->hostsChanged(false, false);
+        tray->hostsChanged(true, false);
+        QTest::qWait(TfrmMain::TrayWaitMs + 500);
+        QVERIFY(!window->isVisible());
+    }
+
+    // The session's end (logout, SIGTERM) ends the tray as Exit does, without asking.
+    void endSessionStoresTheListAndRunsTheExitScript()
+    {
+        const QString stop = makeScript("stop.pnts", {"e1.txt", "e2.txt"});
+        writeConfig("[pondrel]\r\nCurrentList=/l.pntl\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
+        auto window = makeWindow();
+        window->CurrentListFile = "/chosen.pntl";
+        QTimer::singleShot(0, window.get(), &TfrmMain::EndSession);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(m_opened, (QStringList{path("e1.txt"), path("e2.txt")}));
+        QCOMPARE(fileBytes(configFile()),
+            "[pondrel]\r\nCurrentList=/chosen.pntl\r\nOnAppStop=" + stop.toUtf8() + "\r\n\r\n");
+        // Once ended, neither a second end nor Exit runs the script again.
+        window->EndSession();
+        QVERIFY(window->close());
+        QCOMPARE(m_opened.size(), 2);
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    // With a dialog open, the end leaves its modal loop too, and what the dialog holds is
+    // not applied.
+    void endSessionClosesOpenDialogs()
+    {
+        const QString stop = makeScript("stop.pnts", {"e1.txt"});
+        const QByteArray before = "[pondrel]\r\nCurrentList=/l.pntl\r\nOnAppStop=" + stop.toUtf8() + "\r\n";
+        writeConfig(before);
+        auto window = makeWindow();
+        WhenModal<TfrmDLGSettings>([&window](TfrmDLGSettings* dialog) {
+            dialog->feCurrentList()->setFileName("/typed.pntl");
+            window->EndSession();
+        });
+        QTimer::singleShot(0, window.get(), &TfrmMain::actApplicationSettingsExecute);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(m_opened, QStringList{path("e1.txt")});
+        QCOMPARE(fileBytes(configFile()), before); // the list did not change: not rewritten
+    }
+
+    // A configuration that cannot be written is reported on standard error, not in a
+    // message box nobody will answer; the exit script still runs.
+    void endSessionThatCannotWriteReportsAndGoesOn()
+    {
+        const QString stop = makeScript("stop.pnts", {"e1.txt"});
+        writeConfig("[pondrel]\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
+        auto window = makeWindow();
+        window->CurrentListFile = "/a list whose line the file cannot take.pntl";
+        FileSizeLimit limit(20);
+        QVERIFY(limit.active());
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^pondrel: Unable to "));
+        QTimer::singleShot(0, window.get(), &TfrmMain::EndSession);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(m_opened, QStringList{path("e1.txt")});
+        QVERIFY(m_errors.isEmpty());
+    }
+
+    // An exit script that would take long is cut off: the session waits a few seconds at most.
+    void endSessionBoundsTheExitScript()
+    {
+        QStringList targets;
+        for (int i = 0; i < 100; ++i)
+            targets << QString("slow%1.txt").arg(i);
+        const QString stop = makeScript("stop.pnts", targets);
+        writeConfig("[pondrel]\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
+        auto window = makeWindow();
+        platform::setOpenHandler([this](const QString& opened) {
+            m_opened << opened;
+            QThread::msleep(200); // 20 s for the whole script
+            return true;
+        });
+        QTimer::singleShot(0, window.get(), &TfrmMain::EndSession);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        platform::setOpenHandler([this](const QString& opened) {
+            m_opened << opened;
+            return true;
+        });
+        QVERIFY(!m_opened.isEmpty());
+        QVERIFY2(m_opened.size() < targets.size(), qPrintable(QString::number(m_opened.size())));
     }
 
     void editorOkStoresTheEditorsList()

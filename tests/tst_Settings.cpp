@@ -6,6 +6,7 @@
 #include "forms/uSharedDialogs.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -78,6 +79,7 @@ private slots:
     void window();
     void rows_data();
     void rows();
+    void startAtLoginBox();
     void browseChoosesFullPath_data();
     void browseChoosesFullPath();
     void browseCancelledKeepsText();
@@ -97,7 +99,8 @@ void tst_Settings::window()
     TfrmDLGSettings dialog;
     QCOMPARE(dialog.objectName(), QStringLiteral("frmDLGSettings"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("pondrel :: Settings"));
-    QCOMPARE(dialog.size(), QSize(439, 119));
+    // The three rows and the start-at-login box below them.
+    QCOMPARE(dialog.size(), QSize(439, 144));
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     QVERIFY(!(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
@@ -110,6 +113,24 @@ void tst_Settings::window()
     QCOMPARE(dialog.feCurrentList(), box(dialog, QStringLiteral("feCurrentList")));
     QCOMPARE(dialog.feStartList(), box(dialog, QStringLiteral("feStartList")));
     QCOMPARE(dialog.feExitList(), box(dialog, QStringLiteral("feExitList")));
+    QCOMPARE(dialog.cbAutostart(), dialog.findChild<QCheckBox*>(QStringLiteral("cbAutostart")));
+}
+
+void tst_Settings::startAtLoginBox()
+{
+    TfrmDLGSettings dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QCheckBox* box = dialog.cbAutostart();
+    QCOMPARE(box->text(), QStringLiteral("Start pondrel when I log in"));
+    QVERIFY(!box->isChecked());
+    // Under the three rows, above the buttons, the whole caption shown.
+    const QWidget* lastRow = dialog.findChild<QWidget*>(QStringLiteral("Panel3"));
+    const QWidget* buttons = dialog.findChild<QWidget*>(QStringLiteral("ButtonPanel1"));
+    QCOMPARE(box->y(), lastRow->y() + lastRow->height());
+    QVERIFY(box->y() + box->height() <= buttons->y());
+    QVERIFY(box->sizeHint().width() <= box->width());
+    QVERIFY(buttons->y() + buttons->height() <= dialog.height());
 }
 
 void tst_Settings::rows_data()
@@ -297,14 +318,14 @@ void tst_Settings::focusOrder()
     QCOMPARE(first->parentWidget(), buttons);
 
     QStringList order;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 6; ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* now = QApplication::focusWidget();
         order << (now->parentWidget() == buttons ? QStringLiteral("button") : now->objectName());
     }
     QCOMPARE(order,
         (QStringList { QStringLiteral("button"), QStringLiteral("feCurrentList"), QStringLiteral("feStartList"),
-            QStringLiteral("feExitList"), QStringLiteral("button") }));
+            QStringLiteral("feExitList"), QStringLiteral("cbAutostart"), QStringLiteral("button") }));
 }
 
 using Finish = std::function<void(TfrmDLGSettings*)>;

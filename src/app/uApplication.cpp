@@ -3,8 +3,12 @@
 
 #include "app/uDispatch.h"
 #include "app/uMain.h"
+#include "app/uUsage.h"
+#include "config/uConfig.h"
 #include "forms/uErrorReport.h"
 #include "forms/uIcons.h"
+#include "platform/uEndSignals.h"
+#include "platform/uSingleInstance.h"
 
 #include <QPointer>
 
@@ -25,13 +29,45 @@ bool TPondrelApplication::notify(QObject* receiver, QEvent* event)
     return handled;
 }
 
+namespace {
+// A second start asked for the tray: the task list editor comes up, or whatever dialog
+// is open already comes to the front.
+void bringForward(TfrmMain* window)
+{
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+        return;
+    }
+    window->actApplicationEditorExecute();
+}
+} // namespace
+
 int RunPondrel(TPondrelApplication& app, const QStringList& arguments)
 {
     app.setWindowIcon(PondrelAppIcon());
-    if (DispatchCommandLine(arguments))
+    if (ShowUsageOrVersion(arguments) || DispatchCommandLine(arguments))
+        return 0;
+    // Caught from here on; one that comes during the start script waits for the event loop.
+    platform::TEndSignals endSignals;
+    platform::TSingleInstance instance(config::ConfigFolder());
+    if (!instance.claim())
         return 0;
     QPointer<TfrmMain> window = new TfrmMain;
     QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
+    // Queued: the second start's call is answered before a dialog's own loop runs.
+    QObject::connect(
+        &instance, &platform::TSingleInstance::activationRequested, window, [&window] { bringForward(window); },
+        Qt::QueuedConnection);
+    const auto endSession = [&window] {
+        if (window)
+            window->EndSession();
+    };
+    QObject::connect(&endSignals, &platform::TEndSignals::received, window, endSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, window, endSession);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, window, endSession);
+    instance.listen();
+    endSignals.listen();
     app.exec();
     delete window;
     return 0;

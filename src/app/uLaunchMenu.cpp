@@ -75,14 +75,22 @@ void TLaunchMenu::setEntryIcon(const QIcon& icon)
         entry->setIcon(icon);
 }
 
-QString TLaunchMenu::caption(const QString& name, bool overDBus)
+QString TLaunchMenu::caption(const QString& name, Shown shown)
 {
     // A tab would push the rest of the name into the shortcut column.
     QString text = shortened(name, MaxCaptionLength).replace(u'\t', u' ');
     // Qt turns "&&" into "&" on the way to D-Bus too, but leaves "_" as it is.
     text.replace(u'&', QStringLiteral("&&"));
-    if (overDBus)
+    if (shown == Shown::ByDBusMenu) {
         text.replace(u'_', QStringLiteral("__"));
+    } else if (shown == Shown::ByGnomeShell) {
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            if (text.at(i) == u'_' && text.at(i + 1) != u'_') {
+                text.insert(i, u'_');
+                break;
+            }
+        }
+    }
     return text;
 }
 
@@ -90,7 +98,7 @@ void TLaunchMenu::setEntry(QAction* entry, const TTask& task) const
 {
     // Each setter does nothing for an unchanged value, so refilling an unchanged list
     // sends no updates to the menu.
-    entry->setText(caption(task.name, m_overDBus));
+    entry->setText(caption(task.name, m_shown));
     entry->setToolTip(task.name.size() > MaxCaptionLength ? task.name : QString());
     entry->setData(task.scriptPath);
 }
@@ -118,14 +126,16 @@ void TLaunchMenu::fill(const QList<TTask>& tasks)
         m_names[i] = tasks.at(i).name;
 }
 
-void TLaunchMenu::followPresentation()
+void TLaunchMenu::followPresentation(bool gnomeShellHost)
 {
-    const bool overDBus = m_menu->platformMenu() != nullptr;
-    if (overDBus == m_overDBus)
+    Shown shown = Shown::ByQt;
+    if (m_menu->platformMenu())
+        shown = gnomeShellHost ? Shown::ByGnomeShell : Shown::ByDBusMenu;
+    if (shown == m_shown)
         return;
-    m_overDBus = overDBus;
+    m_shown = shown;
     for (qsizetype i = 0; i < m_entries.size(); ++i)
-        m_entries.at(i)->setText(caption(m_names.at(i), m_overDBus));
+        m_entries.at(i)->setText(caption(m_names.at(i), m_shown));
 }
 
 void TLaunchMenu::dropPlaceholder()

@@ -31,14 +31,18 @@ public:
     void setEntryIcon(const QIcon& icon);
     // Makes the entries those of the tasks, in order.
     void fill(const QList<TTask>& tasks);
-    // Captions follow the menu's way of being shown: a menu exported over D-Bus takes "_"
-    // as its access-key mark. Cheap when nothing changed.
-    void followPresentation();
+    // Who shows the menu, and so how a caption must be written for the name to show as it
+    // is: Qt's own menu; a tray host over D-Bus that reads labels by the menu protocol ("__"
+    // for "_", a lone "_" marks the access key: KDE Plasma, GTK bars); GNOME Shell, which
+    // drops only the first "_" that stands before another character.
+    enum class Shown { ByQt, ByDBusMenu, ByGnomeShell };
+    // Captions follow the way the menu is shown now; cheap when nothing changed.
+    void followPresentation(bool gnomeShellHost);
 
     // Names longer than this are shortened in the middle; the whole name is the tooltip.
     static constexpr int MaxCaptionLength = 60;
-    // The caption that shows the name as written, for a widget menu or one over D-Bus.
-    static QString caption(const QString& name, bool overDBus);
+    // The caption that shows the name as written.
+    static QString caption(const QString& name, Shown shown);
 
 private:
     void launch(QAction* entry);
@@ -53,7 +57,7 @@ private:
     QList<QAction*> m_entries;
     QList<QString> m_names;
     QIcon m_entryIcon;
-    bool m_overDBus = false;
+    Shown m_shown = Shown::ByQt;
     int m_runningLaunches = 0; // launches whose scripts run, nested or not
     QList<QAction*> m_retired; // removed while a launch chosen among them may still run
 };

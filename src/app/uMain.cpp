@@ -2,6 +2,8 @@
 #include "app/uMain.h"
 #include "app/uLaunchMenu.h"
 
+#include "app/uTrayIcon.h"
+
 #include "ui_uMain.h"
 
 #include "config/uConfig.h"
@@ -13,11 +15,14 @@
 #include "forms/uErrorReport.h"
 #include "forms/uIcons.h"
 #include "forms/uModalResult.h"
+#include "platform/uAutostart.h"
 #include "platform/uPlatform.h"
 #include "tasks/uTaskList.h"
 #include "tasks/uTaskScript.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -44,24 +49,22 @@ TfrmMain::TfrmMain(QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose);
     buildMenu();
 
-    m_sysTray = new QSystemTrayIcon(PondrelAppIcon(), this);
-    m_sysTray->setObjectName(QStringLiteral("sysTray"));
-    m_sysTray->setToolTip(TrayHint);
-    m_sysTray->setContextMenu(m_popMain);
-    connect(m_sysTray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::DoubleClick)
-            m_ui->actApplicationEditor->trigger();
-    });
-    m_sysTray->show();
+    m_tray = new TTrayIcon(m_popMain, TrayHint, TrayWaitMs, this);
+    connect(m_tray, &TTrayIcon::editorRequested, m_ui->actApplicationEditor, &QAction::trigger);
+    connect(m_tray, &TTrayIcon::standInWanted, this, &TfrmMain::showFallbackWindow);
 
     FormCreate();
-    watchForTray();
 }
 
 TfrmMain::~TfrmMain()
 {
     if (frmMain == this)
         frmMain = nullptr;
+}
+
+QSystemTrayIcon* TfrmMain::sysTray() const
+{
+    return m_tray->icon();
 }
 
 void TfrmMain::buildMenu()
@@ -134,7 +137,7 @@ void TfrmMain::FormShow()
 void TfrmMain::popMainPopup()
 {
     loadMenuIcons();
-    m_launchMenu->followPresentation();
+    m_launchMenu->followPresentation(m_tray->gnomeShellHost());
     // A failed read leaves the handler, and "Launch" as it was.
     if (errorreport::Guarded([this] { refreshLaunchMenu(); }))
         m_mnuLaunch->setEnabled(m_launchMenu->count() > 0);
@@ -190,6 +193,8 @@ void TfrmMain::actApplicationSettingsExecute()
         settings.feCurrentList()->setFileName(CurrentListFile);
         settings.feStartList()->setFileName(ini.ReadString(config::Section, config::KeyOnAppStart, QString()));
         settings.feExitList()->setFileName(ini.ReadString(config::Section, config::KeyOnAppStop, QString()));
+        const bool autostart = platform::autostartEnabled();
+        settings.cbAutostart()->setChecked(autostart);
         if (settings.exec() != mrOK)
             return;
         const std::pair<QString, QString> values[] = {
@@ -206,6 +211,8 @@ void TfrmMain::actApplicationSettingsExecute()
         for (const auto& [key, value] : values)
             ini.WriteString(config::Section, key, value);
         ini.UpdateFile();
+        if (settings.cbAutostart()->isChecked() != autostart)
+            platform::setAutostart(!autostart);
     });
 }
 
@@ -216,10 +223,13 @@ void TfrmMain::actApplicationExitExecute()
 
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
-    if (FormClose())
+    // Once ended, by Exit or by the session, nothing is stored or run a second time.
+    if (m_ended || FormClose()) {
+        m_ended = true;
         event->accept();
-    else
+    } else {
         event->ignore();
+    }
 }
 
 // A configuration that cannot be written would otherwise hold the tray forever: after the
@@ -245,29 +255,7 @@ bool TfrmMain::FormClose()
 }
 
 // Without a tray host the application would run unseen and could not even be ended, so
-// after a short wait the window itself stands in for the icon until a tray appears.
-void TfrmMain::watchForTray()
-{
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    m_trayWatch = new QTimer(this);
-    m_trayWatch->setInterval(250);
-    connect(m_trayWatch, &QTimer::timeout, this, [this] {
-        if (QSystemTrayIcon::isSystemTrayAvailable()) {
-            m_trayWatch->stop();
-            if (m_fallbackShown)
-                showFallbackWindow(false);
-            return;
-        }
-        m_trayWaitedMs += m_trayWatch->interval();
-        if (!m_fallbackShown && m_trayWaitedMs >= TrayWaitMs) {
-            showFallbackWindow(true);
-            m_trayWatch->setInterval(1000);
-        }
-    });
-    m_trayWatch->start();
-}
-
+// the window itself stands in for the icon while there is none.
 void TfrmMain::showFallbackWindow(bool show)
 {
     m_fallbackShown = show;
@@ -304,4 +292,36 @@ void TfrmMain::mouseDoubleClickEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton)
         m_ui->actApplicationEditor->trigger();
     QWidget::mouseDoubleClickEvent(event);
+}
+
+namespace {
+template <typename Body> void reportToStandardError(Body&& body)
+{
+    try {
+        body();
+    } catch (const std::exception& error) {
+        qWarning("pondrel: %s", error.what());
+    }
+}
+} // namespace
+
+void TfrmMain::EndSession()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    // First: a dialog that anything below opens returns at once instead of waiting.
+    QCoreApplication::exit(0);
+    // The exit script is known even when the file cannot be written.
+    QString stopScript;
+    reportToStandardError([this, &stopScript] {
+        TIniEngine ini(ConfigFileName);
+        stopScript = ini.ReadString(config::Section, config::KeyOnAppStop, QString());
+        ini.WriteString(config::Section, config::KeyCurrentList, CurrentListFile);
+        ini.UpdateFile();
+    });
+    reportToStandardError([&stopScript] {
+        if (!stopScript.isEmpty())
+            RunTaskScript(stopScript, QDeadlineTimer(EndSessionWaitMs));
+    });
 }

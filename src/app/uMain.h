@@ -14,7 +14,7 @@ class QAction;
 class QMenu;
 class TLaunchMenu;
 class QSystemTrayIcon;
-class QTimer;
+class TTrayIcon;
 
 namespace Ui {
 class frmMain;
@@ -36,7 +36,9 @@ public:
     // dialog; written back on close.
     QString CurrentListFile;
 
-    QSystemTrayIcon* sysTray() const { return m_sysTray; }
+    // Null until a tray host has been seen.
+    QSystemTrayIcon* sysTray() const;
+    TTrayIcon* trayIcon() const { return m_tray; }
     QMenu* popMain() const { return m_popMain; }
     // The "Launch" entry of popMain, and the submenu that it opens now.
     QAction* mnuLaunch() const { return m_mnuLaunch; }
@@ -44,6 +46,13 @@ public:
 
     // How long to wait for a tray host before the window itself is shown instead.
     static constexpr int TrayWaitMs = 3000;
+    // How long the exit script may take when the session ends.
+    static constexpr int EndSessionWaitMs = 3000;
+
+    // The session ends (logout, SIGTERM, ...): ends the application as Exit does, with the
+    // current list stored and the exit script run, but never asks or waits for the user:
+    // every event loop is left, dialogs included, and failures go to standard error.
+    void EndSession();
 
 public slots:
     void popMainPopup();
@@ -60,18 +69,17 @@ protected:
 private:
     void FormCreate();
     void FormShow();
-    // False when the configuration could not be written: the window then stays.
+    // False when the configuration could not be written and the user chose to stay.
     bool FormClose();
     void mnuLaunchItemClick(QString scriptPath);
 
     void buildMenu();
     void loadMenuIcons();
     void refreshLaunchMenu();
-    void watchForTray();
     void showFallbackWindow(bool show);
 
     std::unique_ptr<Ui::frmMain> m_ui;
-    QSystemTrayIcon* m_sysTray = nullptr;
+    TTrayIcon* m_tray = nullptr;
     QMenu* m_popMain = nullptr;
     QAction* m_mnuLaunch = nullptr;
     TLaunchMenu* m_launchMenu = nullptr;
@@ -79,9 +87,8 @@ private:
     // What the menu was last built from, kept while the files stay as they were.
     platform::TFileCache<QString> m_currentListCache;
     platform::TFileCache<QList<TTask>> m_taskCache;
-    QTimer* m_trayWatch = nullptr;
-    int m_trayWaitedMs = 0;
     bool m_fallbackShown = false; // the window stands in for a missing tray
+    bool m_ended = false; // closed by Exit or by the end of the session
 };
 
 // The single tray window while it exists (null in the command-line file paths): the form's

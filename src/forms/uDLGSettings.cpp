@@ -14,7 +14,9 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
     , m_ui(std::make_unique<Ui::TfrmDLGSettings>())
 {
     m_ui->setupUi(this);
-    setFixedSize(439, 119);
+    // The three rows, the start-at-login box below them, the buttons.
+    setFixedSize(439, 144);
+    m_ui->cbAutostart->setContentsMargins(6, 0, 6, 0);
     m_ui->ButtonPanel1->setContentsMargins(6, 6, 6, 6);
 
     // The labels keep their fixed width; where the desktop's bold font is too wide for it,
@@ -46,6 +48,7 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
     setTabOrder(cancel, m_ui->feCurrentList);
     setTabOrder(m_ui->feCurrentList, m_ui->feStartList);
     setTabOrder(m_ui->feStartList, m_ui->feExitList);
+    setTabOrder(m_ui->feExitList, m_ui->cbAutostart);
     ok->setFocus();
 
     // QDialog's rejection is 0; the tray window tells OK from anything else, and anything
@@ -68,4 +71,9 @@ TFileNameEdit* TfrmDLGSettings::feStartList() const
 TFileNameEdit* TfrmDLGSettings::feExitList() const
 {
     return m_ui->feExitList;
+}
+
+QCheckBox* TfrmDLGSettings::cbAutostart() const
+{
+    return m_ui->cbAutostart;
 }

@@ -5,15 +5,17 @@
 
 #include <memory>
 
+class QCheckBox;
 class TFileNameEdit;
 
 namespace Ui {
 class TfrmDLGSettings;
 }
 
-// The settings dialog: current task list, start script and exit script. It has no behaviour
-// of its own; the tray window fills the three boxes, shows it and reads them back after OK
-// (mrOK); Cancel and the close box give mrCancel.
+// The settings dialog: current task list, start script and exit script, and whether pondrel
+// starts at login. It has no behaviour of its own; the tray window fills the three boxes
+// and the check box, shows it and reads them back after OK (mrOK); Cancel and the close
+// box give mrCancel.
 class TfrmDLGSettings final : public QDialog {
     Q_OBJECT
 public:
@@ -23,6 +25,7 @@ public:
     TFileNameEdit* feCurrentList() const;
     TFileNameEdit* feStartList() const;
     TFileNameEdit* feExitList() const;
+    QCheckBox* cbAutostart() const;
 
 private:
     std::unique_ptr<Ui::TfrmDLGSettings> m_ui;

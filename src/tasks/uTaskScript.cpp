@@ -28,11 +28,18 @@ bool IsScriptPathLine(const QString& line)
 
 void RunTaskScript(const QString& scriptPath)
 {
+    RunTaskScript(scriptPath, QDeadlineTimer(QDeadlineTimer::Forever));
+}
+
+void RunTaskScript(const QString& scriptPath, const QDeadlineTimer& deadline)
+{
     if (!platform::fileExists(scriptPath))
         return;
     // Our own copy of the lines: the file may change while nested commands run.
     const QStringList lines = textfile::readLines(scriptPath);
     for (const QString& line : lines) {
+        if (deadline.hasExpired())
+            return;
         if (IsScriptPathLine(line) && (platform::fileExists(line) || platform::directoryExists(line)))
             platform::openWithDefaultHandler(line);
         if (QCoreApplication::instance())

@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QString>
 
 // A task script names one file or folder per line; running it opens each of them with
@@ -15,3 +16,5 @@ bool IsScriptPathLine(const QString& line);
 // (even another run) may run nested inside. A missing script does nothing.
 // Throws EFileError when the script exists but cannot be read.
 void RunTaskScript(const QString& scriptPath);
+// The same, but the lines left when the deadline has passed are not opened.
+void RunTaskScript(const QString& scriptPath, const QDeadlineTimer& deadline);

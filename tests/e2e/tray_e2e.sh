@@ -86,6 +86,22 @@ if [ "$mode" = fallback ]; then
         sleep 0.1
     done
     [ -n "$target" ] || fail "the icon did not take over from the window when a tray appeared"
+
+    # The tray goes away: the window stands in again; a tray that comes back takes the icon.
+    kill "$late_tray"; wait "$late_tray" 2>/dev/null || true
+    timeout 20 xdotool search --sync --onlyvisible --name '^pondrelLaunch$' >/dev/null ||
+        fail "the window did not stand in again when the tray went away"
+    trayer --edge top --align right --widthtype pixel --width 120 --height 32 \
+        --SetDockType true --transparent false >"$root/late-trayer.log" 2>&1 &
+    late_tray=$!
+    target=""
+    for _ in $(seq 100); do
+        target=$(tray_icon_window)
+        [ -n "$target" ] && ! xdotool search --onlyvisible --name '^pondrelLaunch$' >/dev/null 2>&1 && break
+        target=""
+        sleep 0.1
+    done
+    [ -n "$target" ] || fail "the icon did not dock again when the tray came back"
 fi
 
 open_menu

@@ -1,0 +1,56 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class QTimer;
+
+namespace platform {
+
+// Tells whether a tray host is running now, and when that changes. Qt settles once per
+// process whether it uses a StatusNotifierItem host on D-Bus, at the first tray icon it
+// makes; a panel that starts later is never used. So the tray icon is made only once a
+// host exists, and this watch must find hosts without asking Qt's tray code.
+// One implementation file per system.
+class TTrayHostWatch final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TTrayHostWatch(QObject* parent = nullptr);
+    ~TTrayHostWatch() override;
+
+    // A StatusNotifierWatcher on the session bus with a host registered (GNOME's
+    // AppIndicator extension, KDE Plasma, swaybar, ...).
+    bool statusNotifierHost() const { return m_statusNotifier; }
+    // Whether the StatusNotifierWatcher in use is GNOME Shell's, which reads "_" in menu
+    // labels its own way. Asks the bus: call it once per icon, not per menu opening.
+    static bool statusNotifierHostIsGnomeShell();
+    // A tray that takes the icon into itself: an XEmbed system tray on X11, the taskbar's
+    // notification area on Windows.
+    bool embeddingHost() const { return m_embedding; }
+
+signals:
+    void changed();
+
+private slots:
+    void checkStatusNotifier();
+    void checkEmbedding();
+
+private:
+    void update(bool statusNotifier, bool embedding)
+    {
+        if (statusNotifier == m_statusNotifier && embedding == m_embedding)
+            return;
+        m_statusNotifier = statusNotifier;
+        m_embedding = embedding;
+        emit changed();
+    }
+
+    bool m_statusNotifier = false;
+    bool m_embedding = false;
+    QTimer* m_poll = nullptr;
+};
+
+} // namespace platform

@@ -1,0 +1,127 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+// Linux: StatusNotifierItem hosts through the watcher on the session bus, XEmbed trays
+// through the owner of the X selection that every such tray holds.
+#include "platform/uTrayHost.h"
+
+#include <QDBusConnection>
+#include <QDBusReply>
+#include <QFile>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusServiceWatcher>
+#include <QDBusVariant>
+#include <QGuiApplication>
+#include <QTimer>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
+namespace platform {
+
+namespace {
+    const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+    const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
+
+    // Qt asks the same two questions before it uses the D-Bus tray.
+    bool hostRegistered(const QDBusConnection& bus)
+    {
+        const QDBusConnectionInterface* daemon = bus.interface();
+        if (!daemon || !daemon->isServiceRegistered(WatcherService))
+            return false;
+        QDBusMessage get = QDBusMessage::createMethodCall(
+            WatcherService, WatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+        get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+        const QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
+        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+            && reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+    }
+
+#if QT_CONFIG(xcb)
+    xcb_connection_t* x11Connection()
+    {
+        const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        return x11 ? x11->connection() : nullptr;
+    }
+
+    QByteArray traySelectionName()
+    {
+        // The screen number from DISPLAY (":0.1" is screen 1), as the tray host uses it.
+        const QByteArray display = qgetenv("DISPLAY");
+        const qsizetype dot = display.lastIndexOf('.');
+        const int screen = dot > display.lastIndexOf(':') ? display.mid(dot + 1).toInt() : 0;
+        return "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
+    }
+
+    bool traySelectionOwned(xcb_connection_t* connection)
+    {
+        static const QByteArray name = traySelectionName();
+        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+        if (!atom)
+            return false;
+        xcb_get_selection_owner_reply_t* owner
+            = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+        const bool owned = owner && owner->owner != XCB_NONE;
+        std::free(owner);
+        std::free(atom);
+        return owned;
+    }
+#endif
+} // namespace
+
+TTrayHostWatch::TTrayHostWatch(QObject* parent)
+    : QObject(parent)
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.isConnected()) {
+        auto* service = new QDBusServiceWatcher(WatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(service, &QDBusServiceWatcher::serviceOwnerChanged, this, &TTrayHostWatch::checkStatusNotifier);
+        for (const char* signal : { "StatusNotifierHostRegistered", "StatusNotifierHostUnregistered" })
+            bus.connect(
+                WatcherService, WatcherPath, WatcherService, QLatin1String(signal), this, SLOT(checkStatusNotifier()));
+        m_statusNotifier = hostRegistered(bus);
+    }
+#if QT_CONFIG(xcb)
+    if (x11Connection()) {
+        // An XEmbed tray announces itself only to windows that listen on the root window;
+        // asking twice a second costs less than that.
+        m_poll = new QTimer(this);
+        m_poll->setInterval(500);
+        connect(m_poll, &QTimer::timeout, this, &TTrayHostWatch::checkEmbedding);
+        m_poll->start();
+        m_embedding = traySelectionOwned(x11Connection());
+    }
+#endif
+}
+
+TTrayHostWatch::~TTrayHostWatch() = default;
+
+void TTrayHostWatch::checkStatusNotifier()
+{
+    update(hostRegistered(QDBusConnection::sessionBus()), m_embedding);
+}
+
+void TTrayHostWatch::checkEmbedding()
+{
+#if QT_CONFIG(xcb)
+    if (xcb_connection_t* connection = x11Connection())
+        update(m_statusNotifier, traySelectionOwned(connection));
+#endif
+}
+
+bool TTrayHostWatch::statusNotifierHostIsGnomeShell()
+{
+    const QDBusConnectionInterface* daemon = QDBusConnection::sessionBus().interface();
+    if (!daemon)
+        return false;
+    const QDBusReply<uint> pid = daemon->servicePid(WatcherService);
+    if (!pid.isValid())
+        return false;
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid.value()));
+    return comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "gnome-shell";
+}
+
+} // namespace platform

@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# pondrel on GNOME for real: a headless GNOME Shell on Wayland with the AppIndicator
+# extension, pondrel on Wayland. The panel's own menu is read through org.gnome.Shell.Eval
+# (unsafe mode): the Launch submenu lists the tasks, names as written, at the first opening
+# and at a later one after the list changed on disk.
+#   gnome_e2e.sh <pondrel binary>
+# gnome-shell refuses to run as root: as root, the test runs itself again as nobody.
+set -euo pipefail
+bin=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+skip=77
+
+for tool in gnome-shell gdbus dbus-daemon dbus-run-session python3; do
+    command -v $tool >/dev/null || { echo "SKIPPED: $tool not found (scripts/deps.sh test installs it)"; exit $skip; }
+done
+[ -d /usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com ] ||
+    { echo "SKIPPED: no AppIndicator extension (gnome-shell-extension-appindicator)"; exit $skip; }
+
+. "$here/unprivileged.sh"
+run_unprivileged "$here/$(basename "$0")" "$bin"
+root=$PONDREL_SCRATCH
+use_scratch_home
+export GSETTINGS_BACKEND=memory
+pids=()
+cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
+trap cleanup EXIT
+fail() { echo "FAIL: $*" >&2; tail -20 "$root/shell.log" >&2; exit 1; }
+
+# gnome-shell needs a system bus for its login-manager set-up; a second session bus stands in.
+dbus-daemon --session --nofork --print-address=3 3>"$root/system-bus" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$root/system-bus" ] && break; sleep 0.1; done
+export DBUS_SYSTEM_BUS_ADDRESS=$(head -1 "$root/system-bus")
+
+gnome-shell --headless --wayland --no-x11 --virtual-monitor 1024x768 --unsafe-mode \
+    --wayland-display pondrel-wl >"$root/shell.log" 2>&1 &
+pids+=($!)
+eval_js() {
+    gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+        --method org.gnome.Shell.Eval "$1" 2>/dev/null
+}
+for _ in $(seq 600); do eval_js '1' | grep -q "true" && break; sleep 0.1; done
+eval_js '1' | grep -q "true" || fail "gnome-shell did not come up"
+gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
+    --method org.gnome.Shell.Extensions.EnableExtension ubuntu-appindicators@ubuntu.com >/dev/null ||
+    fail "could not enable the AppIndicator extension"
+
+tasks=("Mail" "my_task" "__init__" "Tom & Jerry" "$(printf 'Tab\there')")
+echo text > "$root/file.txt"
+printf '%s\n' "$root/file.txt" > "$root/task.pnts"
+write_list() {
+    : > "$root/list.pntl"
+    for name in "$@"; do printf '%s|%s||||\r\n' "$name" "$root/task.pnts" >> "$root/list.pntl"; done
+}
+write_list "${tasks[@]}"
+printf '[pondrel]\r\nCurrentList=%s\r\n' "$root/list.pntl" > "$XDG_CONFIG_HOME/Wendle/Wendle.cfg"
+
+WAYLAND_DISPLAY=pondrel-wl QT_QPA_PLATFORM=wayland "$bin" >"$root/pondrel.out" 2>&1 &
+pids+=($!)
+
+indicator='Main.panel.statusArea[Object.keys(Main.panel.statusArea).find(k => k.startsWith("appindicator"))]'
+for _ in $(seq 200); do eval_js "!!$indicator" | grep -q "'true'" && break; sleep 0.1; done
+eval_js "!!$indicator" | grep -q "'true'" || fail "no AppIndicator icon for pondrel in the panel"
+
+# Opens the panel menu, then its Launch submenu, as a user does, and prints the submenu's
+# labels as the panel shows them, one JSON array.
+launch_labels() {
+    eval_js "$indicator.menu.open(); 1" >/dev/null
+    sleep 1
+    eval_js "const l = $indicator.menu._getMenuItems().find(i => i.label && i.label.text === 'Launch');
+             l.setSubmenuShown(true); 1" >/dev/null
+    sleep 1
+    eval_js "const l = $indicator.menu._getMenuItems().find(i => i.label && i.label.text === 'Launch');
+             JSON.stringify(l.menu._getMenuItems().filter(i => i.visible && i.label).map(i => i.label.text))" |
+        python3 -c '
+import ast, json, sys
+ok, text = ast.literal_eval(sys.stdin.read().replace("(true,", "(True,", 1).replace("(false,", "(False,", 1))
+print(json.loads(text) if ok else json.dumps(["Eval failed: " + text]))'
+    eval_js "$indicator.menu.close(); 1" >/dev/null
+}
+# Both sides as compact JSON, each run of white space (a tab, say) as one space.
+expected() { python3 -c 'import json, sys; print(json.dumps([" ".join(a.split()) for a in sys.argv[1:]]))' "$@"; }
+compact() { python3 -c 'import json, sys; print(json.dumps([" ".join(a.split()) for a in json.loads(sys.stdin.read())]))'; }
+
+got=$(launch_labels | compact)
+[ "$got" = "$(expected "${tasks[@]}")" ] || fail "first opening: Launch shows $got"
+write_list "News" "${tasks[@]}"
+got=$(launch_labels | compact)
+[ "$got" = "$(expected "News" "${tasks[@]}")" ] || fail "after the list changed: Launch shows $got"
+echo "PASS"

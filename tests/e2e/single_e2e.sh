@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# One tray per user on an X11 desktop without a session bus (the lock-file claim): run
+# inside desktop.sh. Six starts at the same moment dock one icon and run the start script
+# once; the others hand over to it, which brings up its task list editor, and end with
+# code 0 within 2 s. SIGTERM then ends the tray as Exit does.
+set -euo pipefail
+bin=$1
+root=$PONDREL_TEST_ROOT log=$PONDREL_OPENED_LOG
+config="$XDG_CONFIG_HOME/Wendle/Wendle.cfg"
+fail() { echo "FAIL: $*" >&2; echo "--- handler log:" >&2; cat "$log" >&2; exit 1; }
+
+echo start > "$root/start.txt"; echo stop > "$root/stop.txt"
+printf '%s\n' "$root/start.txt" > "$root/start.pnts"
+printf '%s\n' "$root/stop.txt" > "$root/stop.pnts"
+printf 'A|%s||||\r\n' "$root/start.pnts" > "$root/list.pntl"
+mkdir -p "$(dirname "$config")"
+printf '[pondrel]\r\nCurrentList=%s\r\nOnAppStart=%s\r\nOnAppStop=%s\r\n\r\n' \
+    "$root/list.pntl" "$root/start.pnts" "$root/stop.pnts" > "$config"
+
+docked_icons() {
+    xwininfo -root -tree | awk '
+        /"panel"/ && !inpanel { inpanel = 1; match($0, /^ */); depth = RLENGTH; next }
+        inpanel { match($0, /^ */); if (RLENGTH <= depth) exit; if ($2 == "\"pondrel\":") n++ }
+        END { print n + 0 }'
+}
+
+pids=()
+for i in 1 2 3 4 5 6; do
+    "$bin" >"$root/pondrel-$i.out" 2>&1 &
+    pids+=($!)
+done
+trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
+
+# Within 2 s all but one have ended, each with code 0.
+running=()
+for _ in $(seq $((20 * ${PONDREL_TIME_SCALE:-1}))); do
+    running=()
+    for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && running+=("$pid"); done
+    [ ${#running[@]} -le 1 ] && break
+    sleep 0.1
+done
+[ ${#running[@]} = 1 ] || fail "${#running[@]} of 6 starts still run after $((2 * ${PONDREL_TIME_SCALE:-1})) s"
+tray=${running[0]}
+for pid in "${pids[@]}"; do
+    [ "$pid" = "$tray" ] && continue
+    wait "$pid" && rc=0 || rc=$?
+    [ "$rc" = 0 ] || fail "a second start ended with code $rc"
+done
+
+for _ in $(seq 100); do [ "$(docked_icons)" -ge 1 ] && break; sleep 0.1; done
+editor=$(timeout 20 xdotool search --sync --onlyvisible --name '^pondrel Task List Editor$' | head -1) ||
+    fail "the running tray did not bring up its editor"
+sleep 1
+[ "$(docked_icons)" = 1 ] || fail "$(docked_icons) icons docked"
+[ "$(xdotool search --onlyvisible --name '^pondrel Task List Editor$' | wc -l)" = 1 ] || fail "more than one editor"
+[ "$(cat "$log")" = "$root/start.txt" ] || fail "the start script did not run exactly once"
+xdotool windowfocus --sync "$editor"; xdotool key --clearmodifiers Escape
+
+# A file-handler start stays independent of the running tray.
+"$bin" "$root/start.pnts" run || fail "a task run beside the tray failed"
+for _ in $(seq 100); do [ "$(wc -l < "$log")" -ge 2 ] && break; sleep 0.1; done
+[ "$(wc -l < "$log")" = 2 ] || fail "the task run beside the tray opened nothing"
+
+kill -TERM "$tray"
+wait "$tray" && rc=0 || rc=$?
+[ "$rc" = 0 ] || fail "SIGTERM: exit code $rc"
+for _ in $(seq 100); do [ "$(wc -l < "$log")" -ge 3 ] && break; sleep 0.1; done
+[ "$(tail -1 "$log")" = "$root/stop.txt" ] || fail "SIGTERM: the exit script did not run"
+echo "PASS"

@@ -1,0 +1,33 @@
+# Sourced by the tests whose desktop (sway, gnome-shell) refuses to run as root.
+
+# run_unprivileged <script> [args...]: unless this already is that run, makes a scratch
+# folder and runs the script again with PONDREL_SCRATCH naming it, on a private session
+# bus, as nobody when we are root; then exits with the script's code.
+run_unprivileged() {
+    [ -n "${PONDREL_SCRATCH:-}" ] && return 0
+    local script=$1; shift
+    local root rc=0 as=()
+    root=$(mktemp -d "${TMPDIR:-/tmp}/pondrel-desktop.XXXXXX")
+    chmod 755 "$root"
+    if [ "$(id -u)" = 0 ]; then
+        chown 65534:65534 "$root"
+        as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+    fi
+    local keep=()
+    for name in PONDREL_SWAY_SHOT PONDREL_TIME_SCALE ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        [ -n "${!name:-}" ] && keep+=("$name=${!name}")
+    done
+    "${as[@]}" env -i PATH="$PATH" PONDREL_SCRATCH="$root" "${keep[@]}" \
+        dbus-run-session -- "$script" "$@" || rc=$?
+    rm -rf "$root"
+    exit $rc
+}
+
+# Fresh HOME and XDG folders in the scratch folder.
+use_scratch_home() {
+    local root=$PONDREL_SCRATCH
+    export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data"
+    export XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/run"
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME/Wendle" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
