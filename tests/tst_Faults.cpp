@@ -189,9 +189,7 @@ private:
     }
     std::unique_ptr<TfrmMain> makeWindow()
     {
-        auto window = std::make_unique<TfrmMain>();
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        return window;
+        return std::make_unique<TfrmMain>();
     }
 
     QTemporaryDir m_dir;

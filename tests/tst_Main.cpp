@@ -77,10 +77,7 @@ private:
 
     std::unique_ptr<TfrmMain> makeWindow()
     {
-        auto window = std::make_unique<TfrmMain>();
-        // The window frees itself when it closes; the test owns it instead.
-        window->setAttribute(Qt::WA_DeleteOnClose, false);
-        return window;
+        return std::make_unique<TfrmMain>();
     }
 
 private slots:

@@ -10,7 +10,6 @@
 #include "platform/uEndSignals.h"
 #include "platform/uSingleInstance.h"
 
-#include <QPointer>
 
 TPondrelApplication::TPondrelApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -53,22 +52,19 @@ int RunPondrel(TPondrelApplication& app, const QStringList& arguments)
     platform::TSingleInstance instance(config::ConfigFolder());
     if (!instance.claim())
         return 0;
-    QPointer<TfrmMain> window = new TfrmMain;
-    QObject::connect(window, &QObject::destroyed, &app, &QCoreApplication::quit);
+    // The tray window lives as long as the event loop runs; once closed it ends the loop.
+    TfrmMain window;
+    QObject::connect(&window, &TfrmMain::closed, &app, &QCoreApplication::quit);
     // Queued: the second start's call is answered before a dialog's own loop runs.
     QObject::connect(
-        &instance, &platform::TSingleInstance::activationRequested, window, [&window] { bringForward(window); },
+        &instance, &platform::TSingleInstance::activationRequested, &window, [&window] { bringForward(&window); },
         Qt::QueuedConnection);
-    const auto endSession = [&window] {
-        if (window)
-            window->EndSession();
-    };
-    QObject::connect(&endSignals, &platform::TEndSignals::received, window, endSession);
-    QObject::connect(&app, &QGuiApplication::commitDataRequest, window, endSession);
-    QObject::connect(&app, &QCoreApplication::aboutToQuit, window, endSession);
+    const auto endSession = [&window] { window.EndSession(); };
+    QObject::connect(&endSignals, &platform::TEndSignals::received, &window, endSession);
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &window, endSession);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &window, endSession);
     instance.listen();
     endSignals.listen();
     app.exec();
-    delete window;
     return 0;
 }

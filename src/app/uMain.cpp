@@ -46,7 +46,6 @@ TfrmMain::TfrmMain(QWidget* parent)
 {
     m_ui->setupUi(this);
     frmMain = this;
-    setAttribute(Qt::WA_DeleteOnClose);
     buildMenu();
 
     m_tray = new TTrayIcon(m_popMain, TrayHint, TrayWaitMs, this);
@@ -227,6 +226,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     if (m_ended || FormClose()) {
         m_ended = true;
         event->accept();
+        emit closed();
     } else {
         event->ignore();
     }

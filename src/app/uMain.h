@@ -54,6 +54,10 @@ public:
     // every event loop is left, dialogs included, and failures go to standard error.
     void EndSession();
 
+signals:
+    // Exit (or the end of the session) closed the window: the application ends.
+    void closed();
+
 public slots:
     void popMainPopup();
     void actApplicationEditorExecute();
