@@ -11,6 +11,7 @@
 #include "forms/uErrorReport.h"
 #include "forms/uIcons.h"
 #include "forms/uModalResult.h"
+#include "forms/uScintillaText.h"
 #include "forms/uSharedDialogs.h"
 #include "platform/uTextFile.h"
 
@@ -286,7 +287,7 @@ void TfrmDLGTaskEditor::setupGutter()
     const auto fitNumbers = [ed] {
         const int digits = qMax(2, int(QString::number(ed->lines()).size()));
         const QByteArray sample(digits, '9');
-        const long width = ed->SendScintilla(QSB::SCI_TEXTWIDTH, QSB::STYLE_LINENUMBER, sample.constData()) + 3;
+        const long width = scintilla::sendText(*ed, QSB::SCI_TEXTWIDTH, QSB::STYLE_LINENUMBER, sample.constData()) + 3;
         ed->setMarginWidth(MarginNumbers, int(qMax(17L, width)));
     };
     fitNumbers();
@@ -338,7 +339,7 @@ void TfrmDLGTaskEditor::LoadTaskScript(const QString& fileName)
     m_changeBar->restart([ed, &text] {
         ed->SendScintilla(QSB::SCI_SETUNDOCOLLECTION, 0L);
         ed->SendScintilla(QSB::SCI_CLEARALL);
-        ed->SendScintilla(QSB::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
+        scintilla::sendText(*ed, QSB::SCI_APPENDTEXT, std::size_t(text.size()), text.constData());
         ed->SendScintilla(QSB::SCI_SETUNDOCOLLECTION, 1L);
         ed->SendScintilla(QSB::SCI_EMPTYUNDOBUFFER);
         ed->SendScintilla(QSB::SCI_GOTOPOS, 0L);
@@ -356,7 +357,7 @@ void TfrmDLGTaskEditor::SaveTaskScript(const QString& fileName)
     QsciScintilla* ed = m_ui->synEdit;
     const QList<int> trimLines = m_changeBar->trimLines();
     const long length = ed->SendScintilla(QSB::SCI_GETLENGTH);
-    const char* text = reinterpret_cast<const char*>(ed->SendScintilla(QSB::SCI_GETCHARACTERPOINTER));
+    const char* text = scintilla::characterPointer(*ed);
     textfile::writeBytes(fileName, ScriptBytes(text, length, trimLines));
 
     // The editor now shows what the file holds, the caret's own line included; the caret
@@ -388,7 +389,7 @@ void TfrmDLGTaskEditor::placeCaretAt(long line, long column)
 void TfrmDLGTaskEditor::insertText(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    m_ui->synEdit->SendScintilla(QSB::SCI_REPLACESEL, 0UL, bytes.constData());
+    scintilla::sendText(*m_ui->synEdit, QSB::SCI_REPLACESEL, bytes.constData());
 }
 
 void TfrmDLGTaskEditor::fileSave()
