@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +38,42 @@ private:
     bool m_had;
     QByteArray m_old;
 };
+
+#ifdef Q_OS_WIN
+// Sets or removes the AppData value of the user's Shell Folders key for the span of one
+// test, through Qt's registry access rather than the code under test. The suites run in a
+// Wine prefix of their own; the old value comes back either way.
+class AppDataOverride final {
+public:
+    AppDataOverride(const QString& value, bool set = true)
+        : m_had(key().contains(Name))
+        , m_old(key().value(Name))
+    {
+        if (set)
+            key().setValue(Name, value);
+        else
+            key().remove(Name);
+    }
+    ~AppDataOverride()
+    {
+        if (m_had)
+            key().setValue(Name, m_old);
+        else
+            key().remove(Name);
+    }
+    static QSettings key()
+    {
+        return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
+                                        "Explorer\\Shell Folders"),
+            QSettings::NativeFormat);
+    }
+
+private:
+    static inline const QString Name = QStringLiteral("AppData");
+    bool m_had;
+    QVariant m_old;
+};
+#endif
 
 } // namespace
 
@@ -70,6 +107,33 @@ void tst_Config::init()
     QFile::remove(file());
 }
 
+#ifdef Q_OS_WIN
+// The AppData value of the user's Shell Folders key, read as it is: its letter case, a
+// trailing separator and all.
+void tst_Config::location_data()
+{
+    QTest::addColumn<QString>("appData"); // "<unset>" leaves the value out
+    QTest::addColumn<QString>("expected");
+
+    const QString own = AppDataOverride::key().value(QStringLiteral("AppData")).toString();
+    QVERIFY(own.endsWith(QLatin1String("\\AppData\\Roaming"), Qt::CaseInsensitive));
+    QTest::newRow("the prefix's own value") << own << own + "\\Wendle\\Wendle.cfg";
+    QTest::newRow("another folder") << "D:\\Profiles\\Größe" << "D:\\Profiles\\Größe\\Wendle\\Wendle.cfg";
+    QTest::newRow("ending in a separator doubles it") << "D:\\p\\" << "D:\\p\\\\Wendle\\Wendle.cfg";
+    QTest::newRow("no value gives a lone separator") << "<unset>" << "\\Wendle\\Wendle.cfg";
+}
+
+void tst_Config::location()
+{
+    QFETCH(QString, appData);
+    QFETCH(QString, expected);
+
+    AppDataOverride appDataValue(appData, appData != QLatin1String("<unset>"));
+    const QString folder = config::ConfigFolder();
+    QVERIFY(folder.endsWith(QLatin1String("Wendle\\")));
+    QCOMPARE(config::ConfigFileName(folder), expected);
+}
+#else
 void tst_Config::location_data()
 {
     QTest::addColumn<QString>("xdg"); // "<unset>" leaves XDG_CONFIG_HOME out
@@ -105,11 +169,16 @@ void tst_Config::location()
     QVERIFY(folder.endsWith(QLatin1String("Wendle/")));
     QCOMPARE(config::ConfigFileName(folder), expected);
 }
+#endif
 
 void tst_Config::createFolderWithMissingParents()
 {
     const QString base = m_dir.filePath(QStringLiteral("a/b/c"));
+#ifdef Q_OS_WIN
+    AppDataOverride appDataValue(QDir::toNativeSeparators(base));
+#else
     EnvOverride xdgEnv("XDG_CONFIG_HOME", base.toUtf8());
+#endif
     const QString folder = config::ConfigFolder();
     QVERIFY(!QFileInfo::exists(folder));
     config::CreateConfigFolder(folder);

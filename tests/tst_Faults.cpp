@@ -26,17 +26,27 @@
 
 #include <cerrno>
 #include <cstring>
+#ifdef Q_OS_WIN
+#include "HeldOpen.h"
+#else
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 // Empty when this process has a private mount namespace; otherwise why not.
 QString g_mountRefusal;
 
+#ifdef Q_OS_WIN
+void enterPrivateMountNamespace()
+{
+    g_mountRefusal = QStringLiteral("Windows has no mount namespaces");
+}
+#else
 void enterPrivateMountNamespace()
 {
     if (::unshare(CLONE_NEWNS) != 0) {
@@ -47,6 +57,7 @@ void enterPrivateMountNamespace()
     if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         g_mountRefusal = QStringLiteral("making / private: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
+#endif
 
 #define SKIP_WITHOUT_MOUNTS()                                                                                  \
     do {                                                                                                       \
@@ -54,6 +65,20 @@ void enterPrivateMountNamespace()
             QSKIP(qPrintable(QStringLiteral("needs root and a private mount namespace to mount a small tmpfs: ") \
                              + g_mountRefusal));                                                               \
     } while (false)
+
+#ifdef Q_OS_WIN
+// Never made: every test that needs one skips first.
+class SmallFileSystem final {
+public:
+    explicit SmallFileSystem(const QString&) { }
+    bool mounted() const { return false; }
+    QString error() const { return {}; }
+    bool fill() { return false; }
+    void release() { }
+    bool apply(const QString&) { return false; }
+    void undo(const QString&) { }
+};
+#else
 
 // A small tmpfs that can be filled up or made read-only.
 class SmallFileSystem final {
@@ -122,6 +147,7 @@ private:
     bool m_mounted = false;
     QString m_error;
 };
+#endif
 
 QByteArray readAll(const QString& path)
 {
@@ -369,8 +395,10 @@ void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile()
 void tst_Faults::unreadableConfigurationAtStart_data()
 {
     QTest::addColumn<QString>("kind");
+#ifndef Q_OS_WIN
     QTest::newRow("configuration is /dev/zero") << "device";
     QTest::newRow("configuration is a fifo") << "fifo";
+#endif
     QTest::newRow("configuration is a folder") << "folder";
 }
 
@@ -384,8 +412,10 @@ void tst_Faults::unreadableConfigurationAtStart()
         QVERIFY(QDir().mkpath(configFile()));
     else if (kind == QLatin1String("device"))
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), configFile()));
+#ifndef Q_OS_WIN
     else
         QCOMPARE(::mkfifo(QFile::encodeName(configFile()).constData(), 0644), 0);
+#endif
 
     auto window = makeWindow();
     QVERIFY(window);
@@ -414,6 +444,15 @@ void tst_Faults::taskListChangesBetweenMenuOpenings()
     QCOMPARE(captions(window->launchMenu()), (QStringList { "Three", "One", "Four" }));
     QCOMPARE(window->launchMenu()->actions().at(2)->data().toString(), QString("/s/four.pnts"));
 
+#ifdef Q_OS_WIN
+    // Held open by another program: reported at once, entries kept.
+    {
+        HeldOpen held(list);
+        QVERIFY(held.active());
+        Q_EMIT window->popMain()->aboutToShow();
+    }
+    const int unreadableOpenings = 1;
+#else
     // Replaced by a device and by a fifo: reported at once, no hang, entries kept.
     QVERIFY(QFile::remove(list));
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
@@ -421,7 +460,9 @@ void tst_Faults::taskListChangesBetweenMenuOpenings()
     QFile::remove(list);
     QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0644), 0);
     Q_EMIT window->popMain()->aboutToShow();
-    QCOMPARE(m_errors.size(), 2);
+    const int unreadableOpenings = 2;
+#endif
+    QCOMPARE(m_errors.size(), unreadableOpenings);
     for (const QString& error : std::as_const(m_errors))
         QVERIFY2(error.startsWith(QStringLiteral("Unable to open file \"%1\"").arg(list)), qPrintable(error));
     QCOMPARE(captions(window->launchMenu()), (QStringList { "Three", "One", "Four" }));

@@ -17,9 +17,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -166,6 +168,9 @@ void tst_HostileInput::veryLongPaths()
 // so a name that is not UTF-8 cannot be named in a script and is never opened.
 void tst_HostileInput::namesThatAreNotUtf8()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16, never undecodable bytes");
+#else
     const QByteArray folder = QFile::encodeName(path(QStringLiteral("bytes")));
     QVERIFY(QDir().mkpath(path(QStringLiteral("bytes"))));
     const QByteArray badName = folder + "/bad\xff\xfe.txt";
@@ -188,15 +193,20 @@ void tst_HostileInput::namesThatAreNotUtf8()
     QCOMPARE(tasks.size(), 1);
     QVERIFY(tasks.first().scriptPath.contains(QChar(QChar::ReplacementCharacter)));
     QVERIFY(!platform::fileExists(tasks.first().scriptPath));
+#endif
 }
 
 void tst_HostileInput::deviceAndFifoFilesAreRefused_data()
 {
     QTest::addColumn<QString>("kind");
+#ifdef Q_OS_WIN
+    QTest::newRow("NUL device") << "nul";
+#else
     QTest::newRow("/dev/zero itself") << "zero";
     QTest::newRow("link to /dev/zero") << "link";
     QTest::newRow("/dev/urandom") << "urandom";
     QTest::newRow("fifo with no writer") << "fifo";
+#endif
     QTest::newRow("sparse file beyond the size bound") << "huge";
 }
 
@@ -214,10 +224,14 @@ void tst_HostileInput::deviceAndFifoFilesAreRefused()
         file = path(QStringLiteral("zero-link.pnts"));
         QFile::remove(file);
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    } else if (kind == QLatin1String("nul")) {
+        file = path(QStringLiteral("NUL"));
+#ifndef Q_OS_WIN
     } else if (kind == QLatin1String("fifo")) {
         file = path(QStringLiteral("fifo.pnts"));
         QFile::remove(file);
         QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+#endif
     } else {
         file = path(QStringLiteral("huge.pnts"));
         QFile sparse(file);
@@ -281,6 +295,9 @@ void tst_HostileInput::commandLineWithADevice_data()
 // and opens no window that would wait for the user.
 void tst_HostileInput::commandLineWithADevice()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs a link to a device under a script's name; Windows links are shortcut files");
+#endif
     QFETCH(QString, name);
     const QString file = path(name);
     QFile::remove(file);

@@ -1,5 +1,4 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
-#include "FileSizeLimit.h"
 #include "TestFiles.h"
 #include "platform/uFileError.h"
 #include "platform/uTextFile.h"
@@ -9,7 +8,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include "HeldOpen.h"
+#else
+#include "FileSizeLimit.h"
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -152,8 +156,8 @@ void tst_TextFile::writeFailsWhenTargetCannotBeCreated()
 
 void tst_TextFile::failedWriteKeepsOldFile()
 {
-    // The write fails half way (the file-size limit), after the target was already
-    // opened: the old content must survive and no temporary file may be left behind.
+    // The write fails after it began (the file-size limit; on Windows, the target held open
+    // by another program): the old content must survive and no temporary file may be left.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.pntl"));
     putBytes(path, "Old|/old.pnts||||\r\n");
@@ -161,8 +165,12 @@ void tst_TextFile::failedWriteKeepsOldFile()
     const QStringList lines(2000, QStringLiteral("New|/a/rather/long/path/to/a/new/script.pnts||||"));
     QString message;
     {
-        FileSizeLimit limit(4096);
-        QVERIFY(limit.active());
+#ifdef Q_OS_WIN
+        HeldOpen fault(path);
+#else
+        FileSizeLimit fault(4096);
+#endif
+        QVERIFY(fault.active());
         message = errorOf([&] { textfile::writeLines(path, lines); });
     }
     QVERIFY2(message.startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(path)), qPrintable(message));
@@ -188,12 +196,17 @@ void tst_TextFile::readRefusesItemsThatAreNoFiles_data()
 {
     QTest::addColumn<QString>("path");
 
+#ifdef Q_OS_WIN
+    // A device name is a device in every folder.
+    QTest::newRow("NUL") << m_dir.filePath(QStringLiteral("NUL"));
+#else
     const QString fifo = m_dir.filePath(QStringLiteral("a fifo"));
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // Opening a fifo without a writer would block for ever.
     QTest::newRow("fifo") << fifo;
     // Never ends: without a bound the reader would eat all memory.
     QTest::newRow("/dev/zero") << "/dev/zero";
+#endif
 }
 
 void tst_TextFile::readRefusesItemsThatAreNoFiles()
