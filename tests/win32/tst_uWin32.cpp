@@ -206,7 +206,12 @@ void testFileAndDirectoryTests()
         check(win32::directoryExists(c.path) == c.isDirectory, std::string("directoryExists: ") + c.what, c.path);
     }
 
-    check(!win32::shellOpen(folder8 + "\\missing.pnts"), "shellOpen of a missing file fails");
+    std::string why;
+    check(!win32::shellOpen(folder8 + "\\missing.pnts", &why), "shellOpen of a missing file fails");
+    checkEqual(why, "file not found", "shellOpen's reason for a missing file");
+    // This prefix associates nothing with .pnts.
+    check(!win32::shellOpen(file8, &why), "shellOpen of a file type without an application fails");
+    checkEqual(why, "no application is associated with this file type", "shellOpen's reason for it");
     check(!win32::shellOpen(file8 + std::string(1, '\0') + "x"), "shellOpen of a path with a NUL fails");
 
     ::DeleteFileW(file.c_str());
