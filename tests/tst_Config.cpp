@@ -1,4 +1,5 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "ConfigHome.h"
 #include "TestFiles.h"
 #include "config/uConfig.h"
 #include "platform/uFileError.h"
@@ -6,7 +7,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,41 +39,6 @@ private:
     QByteArray m_old;
 };
 
-#ifdef Q_OS_WIN
-// Sets or removes the AppData value of the user's Shell Folders key for the span of one
-// test, through Qt's registry access rather than the code under test. The suites run in a
-// Wine prefix of their own; the old value comes back either way.
-class AppDataOverride final {
-public:
-    AppDataOverride(const QString& value, bool set = true)
-        : m_had(key().contains(Name))
-        , m_old(key().value(Name))
-    {
-        if (set)
-            key().setValue(Name, value);
-        else
-            key().remove(Name);
-    }
-    ~AppDataOverride()
-    {
-        if (m_had)
-            key().setValue(Name, m_old);
-        else
-            key().remove(Name);
-    }
-    static QSettings key()
-    {
-        return QSettings(QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\"
-                                        "Explorer\\Shell Folders"),
-            QSettings::NativeFormat);
-    }
-
-private:
-    static inline const QString Name = QStringLiteral("AppData");
-    bool m_had;
-    QVariant m_old;
-};
-#endif
 
 } // namespace
 

@@ -148,7 +148,8 @@ private slots:
     void editorSettings();
 
 private:
-    QString path(const QString& name) const { return m_dir->filePath(name); }
+    // With the platform's separators, as the dialogs hand paths back.
+    QString path(const QString& name) const { return QDir::toNativeSeparators(m_dir->filePath(name)); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TModalDriver> m_modal;
@@ -681,8 +682,10 @@ void tst_DLGTaskEditor::insertDirectory_data()
 
     QTest::newRow("folder with spaces") << "Task Files"
                                         << "Task Files/";
+#ifndef Q_OS_WIN
     QTest::newRow("root") << "/"
                           << "/";
+#endif
 }
 
 void tst_DLGTaskEditor::insertDirectory()

@@ -6,6 +6,8 @@
 // namespace of its own (root and unshare needed; the tests skip where that is refused).
 #include "app/uMain.h"
 
+#include "ConfigHome.h"
+
 #include "config/uConfig.h"
 #include "config/uIniEngine.h"
 #include "forms/uErrorReport.h"
@@ -25,6 +27,7 @@
 #include <QtTest>
 
 #include <cerrno>
+#include <optional>
 #include <cstring>
 #ifdef Q_OS_WIN
 #include "HeldOpen.h"
@@ -206,7 +209,7 @@ private slots:
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    QString configFile() const { return m_dir.filePath(QStringLiteral("config/Wendle/Wendle.cfg")); }
+    QString configFile() const { return ConfigHome::configFile(m_dir.filePath(QStringLiteral("config"))); }
     void writeConfig(const QByteArray& bytes)
     {
         QDir().mkpath(QFileInfo(configFile()).path());
@@ -220,6 +223,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    std::optional<ConfigHome> m_configHome;
     QStringList m_opened;
     QStringList m_errors;
 };
@@ -227,7 +231,7 @@ private:
 void tst_Faults::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    m_configHome.emplace(m_dir.filePath(QStringLiteral("config")));
     errorreport::SetReporter([this](const QString& message) { m_errors << message; });
 }
 

@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "app/uMain.h"
 
+#include "ConfigHome.h"
 #include "ModalDriver.h"
 #include "TestFiles.h"
 #include "config/uConfig.h"
@@ -22,6 +23,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include "HeldOpen.h"
+#endif
+
 namespace {
 QStringList visibleCaptions(QMenu* menu)
 {
@@ -39,10 +46,11 @@ class TestMain final : public QObject {
 
 private:
     QTemporaryDir m_home;
+    std::optional<ConfigHome> m_configHome;
     QStringList m_opened;
     QStringList m_errors;
 
-    QString configFile() const { return m_home.filePath("config/Wendle/Wendle.cfg"); }
+    QString configFile() const { return ConfigHome::configFile(m_home.filePath("config")); }
     QString path(const QString& name) const { return m_home.filePath(name); }
 
     // A script that names one existing file per given name.
@@ -75,7 +83,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        m_configHome.emplace(m_home.filePath("config"));
         platform::setOpenHandler([this](const QString& opened) {
             m_opened << opened;
             return true;
@@ -300,9 +308,16 @@ private slots:
 
     void unreadableConfigurationIsReportedAtStart()
     {
-        // Reading /proc/self/mem from its start fails (EIO), for root too.
         QDir().mkpath(m_home.filePath("config/Wendle"));
+#ifdef Q_OS_WIN
+        // Held open by another program, without sharing.
+        putBytes(configFile(), "[pondrel]\r\n");
+        HeldOpen held(configFile());
+        QVERIFY(held.active());
+#else
+        // Reading /proc/self/mem from its start fails (EIO), for root too.
         QVERIFY(QFile::link("/proc/self/mem", configFile()));
+#endif
         auto window = makeWindow();
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().startsWith("Unable to open file \"" + configFile() + "\""),

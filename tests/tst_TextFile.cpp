@@ -137,10 +137,17 @@ void tst_TextFile::writeFailsWhenTargetCannotBeCreated_data()
     const QString folder = m_dir.filePath(QStringLiteral("a folder ü"));
     QVERIFY(QDir().mkpath(folder));
 
+#ifdef Q_OS_WIN
+    // In the system's words (an empty reason).
+    QTest::newRow("parent is a regular file") << plainFile + QStringLiteral("/list.pntl") << "";
+    QTest::newRow("target is a folder") << folder << "";
+    QTest::newRow("parent missing") << m_dir.filePath(QStringLiteral("nowhere/list.pntl")) << "";
+#else
     QTest::newRow("parent is a regular file") << plainFile + QStringLiteral("/list.pntl") << "Not a directory";
     QTest::newRow("target is a folder") << folder << "Filename refers to a directory";
     QTest::newRow("parent missing")
         << m_dir.filePath(QStringLiteral("nowhere/list.pntl")) << "No such file or directory";
+#endif
 }
 
 void tst_TextFile::writeFailsWhenTargetCannotBeCreated()
@@ -148,8 +155,9 @@ void tst_TextFile::writeFailsWhenTargetCannotBeCreated()
     QFETCH(QString, path);
     QFETCH(QString, reason);
 
-    QCOMPARE(errorOf([&] { textfile::writeLines(path, { "line" }); }),
-        QStringLiteral("Unable to create file \"%1\": %2").arg(path, reason));
+    const QString message = errorOf([&] { textfile::writeLines(path, { "line" }); });
+    QVERIFY2(isFileError(message, QStringLiteral("Unable to create file \"%1\": ").arg(path), reason),
+        qPrintable(message));
     QCOMPARE(fileBytes(m_dir.filePath(QStringLiteral("plain file.txt"))), QByteArray("keep me\r\n"));
     QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("a folder ü"))).isDir());
 }
@@ -195,25 +203,27 @@ void tst_TextFile::readFolderIsOpenError()
 void tst_TextFile::readRefusesItemsThatAreNoFiles_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
 
 #ifdef Q_OS_WIN
-    // A device name is a device in every folder.
-    QTest::newRow("NUL") << m_dir.filePath(QStringLiteral("NUL"));
+    // A device name, in any folder: refused in the system's words.
+    QTest::newRow("NUL") << m_dir.filePath(QStringLiteral("NUL")) << "";
 #else
     const QString fifo = m_dir.filePath(QStringLiteral("a fifo"));
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // Opening a fifo without a writer would block for ever.
-    QTest::newRow("fifo") << fifo;
+    QTest::newRow("fifo") << fifo << "Not a regular file";
     // Never ends: without a bound the reader would eat all memory.
-    QTest::newRow("/dev/zero") << "/dev/zero";
+    QTest::newRow("/dev/zero") << "/dev/zero" << "Not a regular file";
 #endif
 }
 
 void tst_TextFile::readRefusesItemsThatAreNoFiles()
 {
     QFETCH(QString, path);
-    QCOMPARE(errorOf([&] { textfile::readLines(path); }),
-        QStringLiteral("Unable to open file \"%1\": Not a regular file").arg(path));
+    QFETCH(QString, reason);
+    const QString message = errorOf([&] { textfile::readLines(path); });
+    QVERIFY2(isFileError(message, QStringLiteral("Unable to open file \"%1\": ").arg(path), reason), qPrintable(message));
 }
 
 void tst_TextFile::readSizeBound()

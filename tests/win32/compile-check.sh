@@ -40,8 +40,14 @@ flags=(-std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Werror
        -DUNICODE -D_UNICODE -DQSCINTILLA_DLL -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB
        -DQT_TESTLIB_LIB -DPONDREL_VERSION=\"0\" -DPONDREL_TEST_DATA=\"data\"
        -I"$src/src" -I"$src/tests" -I"$generated")
+# Qt's own folders only: the host's C library folders (which Qt's targets name for their
+# GL and X dependencies) and its Linux mkspec would replace MinGW's headers.
+declare -A seen=()
 for dir in "${include_dirs[@]}"; do
-    [ -n "$dir" ] && flags+=(-isystem "$dir")
+    case $dir in ""|/usr/include|/usr/local/include|*/mkspecs/*) continue ;; esac
+    [ -n "${seen[$dir]:-}" ] && continue
+    seen[$dir]=1
+    flags+=(-isystem "$dir")
 done
 
 rm -f "$work/failed"
