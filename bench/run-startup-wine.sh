@@ -26,7 +26,7 @@ ensure_prefix
 rm -rf "$(appdata_unix)/Wendle"
 
 docked() {
-    xwininfo -root -tree | awk '
+    xwininfo -root -tree 2>/dev/null | awk '
         /"panel"/ && !inpanel { inpanel = 1; match($0, /^ */); depth = RLENGTH; next }
         inpanel { match($0, /^ */); if (RLENGTH <= depth) exit; if ($0 ~ /\("explorer.exe"/) { found = 1; exit } }
         END { exit !found }'
