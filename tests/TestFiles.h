@@ -60,6 +60,5 @@ inline QStringList fileLines(const QString& path)
 // words, which differ between Windows versions and Wine: any text at all.
 inline bool isFileError(const QString& message, const QString& prefix, const QString& reason)
 {
-    return reason.isEmpty() ? message.startsWith(prefix) && message.size() > prefix.size()
-                            : message == prefix + reason;
+    return reason.isEmpty() ? message.startsWith(prefix) && message.size() > prefix.size() : message == prefix + reason;
 }

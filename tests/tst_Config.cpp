@@ -39,7 +39,6 @@ private:
     QByteArray m_old;
 };
 
-
 } // namespace
 
 class tst_Config final : public QObject {
@@ -83,9 +82,12 @@ void tst_Config::location_data()
     const QString own = AppDataOverride::key().value(QStringLiteral("AppData")).toString();
     QVERIFY(own.endsWith(QLatin1String("\\AppData\\Roaming"), Qt::CaseInsensitive));
     QTest::newRow("the prefix's own value") << own << own + "\\Wendle\\Wendle.cfg";
-    QTest::newRow("another folder") << "D:\\Profiles\\Größe" << "D:\\Profiles\\Größe\\Wendle\\Wendle.cfg";
-    QTest::newRow("ending in a separator doubles it") << "D:\\p\\" << "D:\\p\\\\Wendle\\Wendle.cfg";
-    QTest::newRow("no value gives a lone separator") << "<unset>" << "\\Wendle\\Wendle.cfg";
+    QTest::newRow("another folder") << "D:\\Profiles\\Größe"
+                                    << "D:\\Profiles\\Größe\\Wendle\\Wendle.cfg";
+    QTest::newRow("ending in a separator doubles it") << "D:\\p\\"
+                                                      << "D:\\p\\\\Wendle\\Wendle.cfg";
+    QTest::newRow("no value gives a lone separator") << "<unset>"
+                                                     << "\\Wendle\\Wendle.cfg";
 }
 
 void tst_Config::location()

@@ -27,8 +27,8 @@
 #include <QtTest>
 
 #include <cerrno>
-#include <optional>
 #include <cstring>
+#include <optional>
 #ifdef Q_OS_WIN
 #include "HeldOpen.h"
 #else

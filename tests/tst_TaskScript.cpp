@@ -155,9 +155,8 @@ void tst_TaskScript::runOpens_data()
     // Blanks and quotes stay part of the name: only an item of that exact name opens.
 #ifdef Q_OS_WIN
     // Windows drops blanks at the end of a name: that line names a.txt there.
-    QTest::newRow("lines used as stored")
-        << QStringList { "  %D/a.txt", "%D/a.txt ", "\t%D/a.txt", "\"%D/a.txt\"", "  lead.txt", "%D/  lead.txt" }
-        << QStringList { "%D/a.txt ", "  lead.txt", "%D/  lead.txt" };
+    QTest::newRow("lines used as stored") << QStringList { "  %D/a.txt", "%D/a.txt ", "\t%D/a.txt", "\"%D/a.txt\"",
+        "  lead.txt", "%D/  lead.txt" } << QStringList { "%D/a.txt ", "  lead.txt", "%D/  lead.txt" };
 #else
     QTest::newRow("lines used as stored")
         << QStringList { "  %D/a.txt", "%D/a.txt ", "\t%D/a.txt", "\"%D/a.txt\"", "  lead.txt", "%D/  lead.txt" }
@@ -277,7 +276,8 @@ void tst_TaskScript::unreadableScriptThrowsAndOpensNothing()
     } catch (const EFileError& error) {
         message = error.message();
     }
-    QVERIFY2(isFileError(message, QStringLiteral("Unable to open file \"%1\": ").arg(path), reason), qPrintable(message));
+    QVERIFY2(
+        isFileError(message, QStringLiteral("Unable to open file \"%1\": ").arg(path), reason), qPrintable(message));
     QCOMPARE(m_opened, QStringList {});
 }
 

@@ -156,8 +156,8 @@ void tst_TextFile::writeFailsWhenTargetCannotBeCreated()
     QFETCH(QString, reason);
 
     const QString message = errorOf([&] { textfile::writeLines(path, { "line" }); });
-    QVERIFY2(isFileError(message, QStringLiteral("Unable to create file \"%1\": ").arg(path), reason),
-        qPrintable(message));
+    QVERIFY2(
+        isFileError(message, QStringLiteral("Unable to create file \"%1\": ").arg(path), reason), qPrintable(message));
     QCOMPARE(fileBytes(m_dir.filePath(QStringLiteral("plain file.txt"))), QByteArray("keep me\r\n"));
     QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("a folder ü"))).isDir());
 }
@@ -214,7 +214,8 @@ void tst_TextFile::readRefusesItemsThatAreNoFiles_data()
     // Opening a fifo without a writer would block for ever.
     QTest::newRow("fifo") << fifo << "Not a regular file";
     // Never ends: without a bound the reader would eat all memory.
-    QTest::newRow("/dev/zero") << "/dev/zero" << "Not a regular file";
+    QTest::newRow("/dev/zero") << "/dev/zero"
+                               << "Not a regular file";
 #endif
 }
 
@@ -223,7 +224,8 @@ void tst_TextFile::readRefusesItemsThatAreNoFiles()
     QFETCH(QString, path);
     QFETCH(QString, reason);
     const QString message = errorOf([&] { textfile::readLines(path); });
-    QVERIFY2(isFileError(message, QStringLiteral("Unable to open file \"%1\": ").arg(path), reason), qPrintable(message));
+    QVERIFY2(
+        isFileError(message, QStringLiteral("Unable to open file \"%1\": ").arg(path), reason), qPrintable(message));
 }
 
 void tst_TextFile::readSizeBound()

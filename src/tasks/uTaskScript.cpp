@@ -25,10 +25,8 @@ constexpr int ListedFailures = 10;
 
 EFileError openFailures(const QString& scriptPath, const QStringList& failures, int attempts)
 {
-    QString message = QStringLiteral("Unable to open %1 of %2 paths of \"%3\":")
-                          .arg(failures.size())
-                          .arg(attempts)
-                          .arg(scriptPath);
+    QString message
+        = QStringLiteral("Unable to open %1 of %2 paths of \"%3\":").arg(failures.size()).arg(attempts).arg(scriptPath);
     for (const QString& failure : failures.mid(0, ListedFailures))
         message += QLatin1Char('\n') + failure;
     if (failures.size() > ListedFailures)
