@@ -2,6 +2,8 @@
 # Installs the Debian packages that building and testing pondrel need, when they are missing.
 #   scripts/deps.sh build   - compiler, CMake, Qt 6 and QScintilla
 #   scripts/deps.sh test    - the above plus X server, tray host and desktop tools for the tests
+#   scripts/deps.sh windows - the above plus what scripts/windows.sh needs: Wine's fonts, the
+#                             MSI tools, zip and zstd
 set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
@@ -12,8 +14,13 @@ test_pkgs=(xvfb xauth trayer xdotool x11-utils xdg-utils desktop-file-utils shar
            python3-gi gir1.2-glib-2.0 libglib2.0-bin systemd qt6-wayland sway grim
            gnome-shell gnome-shell-extension-appindicator)
 
+windows_pkgs=(fonts-wine fonts-dejavu-core wixl msitools zip zstd bc)
+
 wanted=("${build_pkgs[@]}")
-[ "${1:-build}" = test ] && wanted+=("${test_pkgs[@]}")
+case ${1:-build} in
+    test) wanted+=("${test_pkgs[@]}") ;;
+    windows) wanted+=("${test_pkgs[@]}" "${windows_pkgs[@]}") ;;
+esac
 
 missing=()
 for p in "${wanted[@]}"; do

@@ -16,6 +16,10 @@ if [ "$quick" = 1 ]; then
 fi
 ctest --test-dir build/test --output-on-failure --no-tests=error -j2
 
+# pondrel.exe with its suites, tray, file-handler starts and installer under Wine, when this
+# machine holds a Qt for Windows already (the first scripts/windows.sh builds it: ~40 min).
+scripts/windows.sh --if-cached
+
 # Every libFuzzer target for a few seconds, so that they keep building and stay clean
 # (longer runs: fuzz/run.sh <seconds-per-target>).
 fuzz/run.sh 5

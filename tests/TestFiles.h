@@ -55,3 +55,10 @@ inline QStringList fileLines(const QString& path)
         lines.removeLast();
     return lines;
 }
+
+// A file error's message is prefix + reason. An empty reason stands for the system's own
+// words, which differ between Windows versions and Wine: any text at all.
+inline bool isFileError(const QString& message, const QString& prefix, const QString& reason)
+{
+    return reason.isEmpty() ? message.startsWith(prefix) && message.size() > prefix.size() : message == prefix + reason;
+}

@@ -1,4 +1,5 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "ConfigHome.h"
 #include "TestFiles.h"
 #include "config/uConfig.h"
 #include "platform/uFileError.h"
@@ -72,6 +73,36 @@ void tst_Config::init()
     QFile::remove(file());
 }
 
+#ifdef Q_OS_WIN
+// The AppData value of the user's Shell Folders key, read as it is: its letter case, a
+// trailing separator and all.
+void tst_Config::location_data()
+{
+    QTest::addColumn<QString>("appData"); // "<unset>" leaves the value out
+    QTest::addColumn<QString>("expected");
+
+    const QString own = AppDataOverride::key().value(QStringLiteral("AppData")).toString();
+    QVERIFY(own.endsWith(QLatin1String("\\AppData\\Roaming"), Qt::CaseInsensitive));
+    QTest::newRow("the prefix's own value") << own << own + "\\Wendle\\Wendle.cfg";
+    QTest::newRow("another folder") << "D:\\Profiles\\Größe"
+                                    << "D:\\Profiles\\Größe\\Wendle\\Wendle.cfg";
+    QTest::newRow("ending in a separator doubles it") << "D:\\p\\"
+                                                      << "D:\\p\\\\Wendle\\Wendle.cfg";
+    QTest::newRow("no value gives a lone separator") << "<unset>"
+                                                     << "\\Wendle\\Wendle.cfg";
+}
+
+void tst_Config::location()
+{
+    QFETCH(QString, appData);
+    QFETCH(QString, expected);
+
+    AppDataOverride appDataValue(appData, appData != QLatin1String("<unset>"));
+    const QString folder = config::ConfigFolder();
+    QVERIFY(folder.endsWith(QLatin1String("Wendle\\")));
+    QCOMPARE(config::ConfigFileName(folder), expected);
+}
+#else
 void tst_Config::location_data()
 {
     QTest::addColumn<QString>("xdg"); // "<unset>" leaves XDG_CONFIG_HOME out
@@ -107,11 +138,16 @@ void tst_Config::location()
     QVERIFY(folder.endsWith(QLatin1String("Wendle/")));
     QCOMPARE(config::ConfigFileName(folder), expected);
 }
+#endif
 
 void tst_Config::createFolderWithMissingParents()
 {
     const QString base = m_dir.filePath(QStringLiteral("a/b/c"));
+#ifdef Q_OS_WIN
+    AppDataOverride appDataValue(QDir::toNativeSeparators(base));
+#else
     EnvOverride xdgEnv("XDG_CONFIG_HOME", base.toUtf8());
+#endif
     const QString folder = config::ConfigFolder();
     QVERIFY(!QFileInfo::exists(folder));
     config::CreateConfigFolder(folder);

@@ -106,7 +106,8 @@ private:
     QStringList m_reports;
     QStringList m_opened;
 
-    QString path(const QString& name) const { return m_dir.filePath(name); }
+    // With the platform's separators, as the dialogs hand paths back.
+    QString path(const QString& name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
 
     // A task list file on disk with the given task lines, each ended by CR LF.
     QString listFile(const QString& name, const QStringList& lines)
@@ -752,7 +753,8 @@ private slots:
         const QString saved = target + QStringLiteral(".pntl");
         QCOMPARE(editor.ListFileName, saved);
         QCOMPARE(editor.ListModified, false);
-        QCOMPARE(fileBytes(saved), QByteArray(bytes).replace("@", path(QStringLiteral("saveas")).toUtf8()));
+        const QString folder = path(QStringLiteral("saveas")) + QDir::separator();
+        QCOMPARE(fileBytes(saved), QByteArray(bytes).replace("@/", folder.toUtf8()));
     }
 
     // After a task script was saved, the list's save dialog starts in the script's folder but

@@ -1,7 +1,6 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // The task script editor driven as a user would: its actions and keys, the real question
 // window and the real (non-native) file dialogs, on the real file system.
-#include "FileSizeLimit.h"
 #include "ModalDriver.h"
 #include "TestFiles.h"
 #include "forms/uAsk.h"
@@ -28,6 +27,12 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QtTest>
+
+#ifdef Q_OS_WIN
+#include "HeldOpen.h"
+#else
+#include "FileSizeLimit.h"
+#endif
 
 #include <functional>
 
@@ -143,7 +148,8 @@ private slots:
     void editorSettings();
 
 private:
-    QString path(const QString& name) const { return m_dir->filePath(name); }
+    // With the platform's separators, as the dialogs hand paths back.
+    QString path(const QString& name) const { return QDir::toNativeSeparators(m_dir->filePath(name)); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TModalDriver> m_modal;
@@ -389,25 +395,35 @@ void tst_DLGTaskEditor::saveFailureKeepsOldFileAndState()
     editor.editor()->setText(QString(4096, QLatin1Char('x')));
     QVERIFY(editor.isModified());
 
-    QString message;
+#ifdef Q_OS_WIN
+    // Windows has no file-size limit, so a new file cannot be made to fail; an existing one
+    // that another program holds open can.
+    const QStringList targets { file };
+#else
+    const QStringList targets { path("other.pnts"), file };
+#endif
+    QStringList messages;
     {
-        FileSizeLimit limit(1024);
-        QVERIFY(limit.active());
-        try {
-            editor.SaveTaskScript(path("other.pnts"));
-        } catch (const EFileError& error) {
-            message = error.message();
-        }
-        try {
-            editor.SaveTaskScript(file);
-        } catch (const EFileError& error) {
-            message += QLatin1Char('|') + error.message();
+#ifdef Q_OS_WIN
+        HeldOpen fault(file);
+#else
+        FileSizeLimit fault(1024);
+#endif
+        QVERIFY(fault.active());
+        for (const QString& target : targets) {
+            try {
+                editor.SaveTaskScript(target);
+                messages << QStringLiteral("<saved>");
+            } catch (const EFileError& error) {
+                messages << error.message();
+            }
         }
     }
 
-    QVERIFY2(message.startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(path("other.pnts"))),
-        qPrintable(message));
-    QVERIFY2(message.contains(QStringLiteral("|Unable to create file \"%1\": ").arg(file)), qPrintable(message));
+    QCOMPARE(messages.size(), targets.size());
+    for (int i = 0; i < targets.size(); ++i)
+        QVERIFY2(messages.at(i).startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(targets.at(i))),
+            qPrintable(messages.at(i)));
     QCOMPARE(fileBytes(file), QByteArray("old content\r\n"));
     QVERIFY(!QFile::exists(path("other.pnts")));
     QCOMPARE(editor.ScriptFileName, file);
@@ -669,8 +685,10 @@ void tst_DLGTaskEditor::insertDirectory_data()
 
     QTest::newRow("folder with spaces") << "Task Files"
                                         << "Task Files/";
+#ifndef Q_OS_WIN
     QTest::newRow("root") << "/"
                           << "/";
+#endif
 }
 
 void tst_DLGTaskEditor::insertDirectory()

@@ -6,6 +6,8 @@
 // namespace of its own (root and unshare needed; the tests skip where that is refused).
 #include "app/uMain.h"
 
+#include "ConfigHome.h"
+
 #include "config/uConfig.h"
 #include "config/uIniEngine.h"
 #include "forms/uErrorReport.h"
@@ -26,17 +28,28 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#ifdef Q_OS_WIN
+#include "HeldOpen.h"
+#else
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
 // Empty when this process has a private mount namespace; otherwise why not.
 QString g_mountRefusal;
 
+#ifdef Q_OS_WIN
+void enterPrivateMountNamespace()
+{
+    g_mountRefusal = QStringLiteral("Windows has no mount namespaces");
+}
+#else
 void enterPrivateMountNamespace()
 {
     if (::unshare(CLONE_NEWNS) != 0) {
@@ -47,6 +60,7 @@ void enterPrivateMountNamespace()
     if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
         g_mountRefusal = QStringLiteral("making / private: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
 }
+#endif
 
 #define SKIP_WITHOUT_MOUNTS()                                                                                  \
     do {                                                                                                       \
@@ -54,6 +68,20 @@ void enterPrivateMountNamespace()
             QSKIP(qPrintable(QStringLiteral("needs root and a private mount namespace to mount a small tmpfs: ") \
                              + g_mountRefusal));                                                               \
     } while (false)
+
+#ifdef Q_OS_WIN
+// Never made: every test that needs one skips first.
+class SmallFileSystem final {
+public:
+    explicit SmallFileSystem(const QString&) { }
+    bool mounted() const { return false; }
+    QString error() const { return {}; }
+    bool fill() { return false; }
+    void release() { }
+    bool apply(const QString&) { return false; }
+    void undo(const QString&) { }
+};
+#else
 
 // A small tmpfs that can be filled up or made read-only.
 class SmallFileSystem final {
@@ -122,6 +150,7 @@ private:
     bool m_mounted = false;
     QString m_error;
 };
+#endif
 
 QByteArray readAll(const QString& path)
 {
@@ -181,7 +210,7 @@ private slots:
 
 private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
-    QString configFile() const { return m_dir.filePath(QStringLiteral("config/Wendle/Wendle.cfg")); }
+    QString configFile() const { return ConfigHome::configFile(m_dir.filePath(QStringLiteral("config"))); }
     void writeConfig(const QByteArray& bytes)
     {
         QDir().mkpath(QFileInfo(configFile()).path());
@@ -193,6 +222,7 @@ private:
     }
 
     QTemporaryDir m_dir;
+    std::optional<ConfigHome> m_configHome;
     QStringList m_opened;
     QStringList m_errors;
 };
@@ -200,7 +230,7 @@ private:
 void tst_Faults::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    m_configHome.emplace(m_dir.filePath(QStringLiteral("config")));
     errorreport::SetReporter([this](const QString& message) { m_errors << message; });
 }
 
@@ -392,8 +422,10 @@ void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile()
 void tst_Faults::unreadableConfigurationAtStart_data()
 {
     QTest::addColumn<QString>("kind");
+#ifndef Q_OS_WIN
     QTest::newRow("configuration is /dev/zero") << "device";
     QTest::newRow("configuration is a fifo") << "fifo";
+#endif
     QTest::newRow("configuration is a folder") << "folder";
 }
 
@@ -407,8 +439,10 @@ void tst_Faults::unreadableConfigurationAtStart()
         QVERIFY(QDir().mkpath(configFile()));
     else if (kind == QLatin1String("device"))
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), configFile()));
+#ifndef Q_OS_WIN
     else
         QCOMPARE(::mkfifo(QFile::encodeName(configFile()).constData(), 0644), 0);
+#endif
 
     auto window = makeWindow();
     QVERIFY(window);
@@ -438,6 +472,15 @@ void tst_Faults::taskListChangesBetweenMenuOpenings()
     QCOMPARE(captions(window->launchMenu()), (QStringList { "Three", "One", "Four" }));
     QCOMPARE(window->launchMenu()->actions().at(2)->data().toString(), QString("/s/four.pnts"));
 
+#ifdef Q_OS_WIN
+    // Held open by another program: reported at once, entries kept.
+    {
+        HeldOpen held(list);
+        QVERIFY(held.active());
+        Q_EMIT window->popMain()->aboutToShow();
+    }
+    const int unreadableOpenings = 1;
+#else
     // Replaced by a device and by a fifo: reported at once, no hang, entries kept.
     QVERIFY(QFile::remove(list));
     QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
@@ -445,7 +488,9 @@ void tst_Faults::taskListChangesBetweenMenuOpenings()
     QFile::remove(list);
     QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0644), 0);
     Q_EMIT window->popMain()->aboutToShow();
-    QCOMPARE(m_errors.size(), 2);
+    const int unreadableOpenings = 2;
+#endif
+    QCOMPARE(m_errors.size(), unreadableOpenings);
     for (const QString& error : std::as_const(m_errors))
         QVERIFY2(error.startsWith(QStringLiteral("Unable to open file \"%1\"").arg(list)), qPrintable(error));
     QCOMPARE(captions(window->launchMenu()), (QStringList { "Three", "One", "Four" }));

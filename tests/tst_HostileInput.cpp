@@ -4,6 +4,8 @@
 // clear message; nothing hangs on a device and nothing goes through a shell.
 #include "app/uDispatch.h"
 
+#include "ConfigHome.h"
+
 #include "forms/uErrorReport.h"
 #include "platform/uFileError.h"
 #include "platform/uPlatform.h"
@@ -17,9 +19,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
+#ifndef Q_OS_WIN
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -33,21 +39,25 @@ void writeFile(const QString& path, const QByteArray& bytes)
 // Names a shell would act on, or a program would take for an option.
 const char* const HostileNames[] = {
     "with space.txt",
-    "  leading and trailing blanks  ",
-    "\"quoted\".txt",
+    "  leading blanks.txt",
     "it's.txt",
     "$(touch pwned)",
     "`touch pwned`",
     "$HOME",
-    "a;b&&c|d>e<f.txt",
-    "*",
     "~",
-    "back\\slash.txt",
-    "tab\there.txt",
     "-rf",
     "--help",
     "-",
+#ifndef Q_OS_WIN
+    // Names Windows does not allow: these characters, blanks at the end.
+    "  leading and trailing blanks  ",
+    "\"quoted\".txt",
+    "a;b&&c|d>e<f.txt",
+    "*",
+    "back\\slash.txt",
+    "tab\there.txt",
     "#hash%percent?.txt",
+#endif
     "Größe ünd ✓.txt",
 };
 
@@ -75,6 +85,7 @@ private:
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
     QTemporaryDir m_dir;
+    std::optional<ConfigHome> m_configHome;
     QString m_oldCurrent;
     QStringList m_opened;
     QStringList m_errors;
@@ -83,7 +94,7 @@ private:
 void tst_HostileInput::initTestCase()
 {
     QVERIFY(m_dir.isValid());
-    qputenv("XDG_CONFIG_HOME", m_dir.filePath(QStringLiteral("config")).toUtf8());
+    m_configHome.emplace(m_dir.filePath(QStringLiteral("config")));
     errorreport::SetReporter([this](const QString& message) { m_errors << message; });
     m_oldCurrent = QDir::currentPath();
 }
@@ -166,6 +177,9 @@ void tst_HostileInput::veryLongPaths()
 // so a name that is not UTF-8 cannot be named in a script and is never opened.
 void tst_HostileInput::namesThatAreNotUtf8()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows names are UTF-16, never undecodable bytes");
+#else
     const QByteArray folder = QFile::encodeName(path(QStringLiteral("bytes")));
     QVERIFY(QDir().mkpath(path(QStringLiteral("bytes"))));
     const QByteArray badName = folder + "/bad\xff\xfe.txt";
@@ -188,15 +202,20 @@ void tst_HostileInput::namesThatAreNotUtf8()
     QCOMPARE(tasks.size(), 1);
     QVERIFY(tasks.first().scriptPath.contains(QChar(QChar::ReplacementCharacter)));
     QVERIFY(!platform::fileExists(tasks.first().scriptPath));
+#endif
 }
 
 void tst_HostileInput::deviceAndFifoFilesAreRefused_data()
 {
     QTest::addColumn<QString>("kind");
+#ifdef Q_OS_WIN
+    QTest::newRow("NUL device") << "nul";
+#else
     QTest::newRow("/dev/zero itself") << "zero";
     QTest::newRow("link to /dev/zero") << "link";
     QTest::newRow("/dev/urandom") << "urandom";
     QTest::newRow("fifo with no writer") << "fifo";
+#endif
     QTest::newRow("sparse file beyond the size bound") << "huge";
 }
 
@@ -214,10 +233,16 @@ void tst_HostileInput::deviceAndFifoFilesAreRefused()
         file = path(QStringLiteral("zero-link.pnts"));
         QFile::remove(file);
         QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    } else if (kind == QLatin1String("nul")) {
+        // Refused by the system, in its own words.
+        file = path(QStringLiteral("NUL"));
+        reason.clear();
+#ifndef Q_OS_WIN
     } else if (kind == QLatin1String("fifo")) {
         file = path(QStringLiteral("fifo.pnts"));
         QFile::remove(file);
         QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
+#endif
     } else {
         file = path(QStringLiteral("huge.pnts"));
         QFile sparse(file);
@@ -235,7 +260,11 @@ void tst_HostileInput::deviceAndFifoFilesAreRefused()
                 ReadTaskList(file);
             QFAIL("the reader accepted it");
         } catch (const EFileError& error) {
-            QCOMPARE(error.message(), expected);
+            if (reason.isEmpty())
+                QVERIFY2(error.message().startsWith(expected) && error.message().size() > expected.size(),
+                    qPrintable(error.message()));
+            else
+                QCOMPARE(error.message(), expected);
         }
     }
     QVERIFY(m_opened.isEmpty());
@@ -247,8 +276,11 @@ void tst_HostileInput::commandLineWithHostileNames_data()
     QTest::newRow("leading dash") << "-x.pnts";
     QTest::newRow("double dash") << "--run.pnts";
     QTest::newRow("command substitution") << "$(touch pwned).pnts";
+#ifndef Q_OS_WIN
     QTest::newRow("quotes and blanks") << "\"a b\" 'c'.pnts";
     QTest::newRow("shell operators") << "a;b|c&d.PNTS";
+#endif
+    QTest::newRow("blanks and ampersand") << "a b & 'c'.PNTS";
 }
 
 // "pondrel <script> run": the script is run by the name given, relative to the working
@@ -281,6 +313,9 @@ void tst_HostileInput::commandLineWithADevice_data()
 // and opens no window that would wait for the user.
 void tst_HostileInput::commandLineWithADevice()
 {
+#ifdef Q_OS_WIN
+    QSKIP("needs a link to a device under a script's name; Windows links are shortcut files");
+#endif
     QFETCH(QString, name);
     const QString file = path(name);
     QFile::remove(file);

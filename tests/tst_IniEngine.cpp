@@ -1,5 +1,4 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
-#include "FileSizeLimit.h"
 #include "TestFiles.h"
 #include "config/uIniEngine.h"
 #include "platform/uFileError.h"
@@ -10,7 +9,42 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include "HeldOpen.h"
+#else
+#include "FileSizeLimit.h"
+#endif
+
 namespace {
+
+// A file that exists and cannot be read, for the span of one scope: a link to
+// /proc/self/mem, whose reading fails from its start (EIO), for root too; on Windows, a
+// file another program holds open without sharing.
+class UnreadableFile final {
+public:
+    explicit UnreadableFile(const QString& path)
+    {
+#ifdef Q_OS_WIN
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly) && file.write("[s]\r\nk=2\r\n") > 0) {
+            file.close();
+            m_held.emplace(path);
+            m_ready = m_held->active();
+        }
+#else
+        m_ready = QFile::link(QStringLiteral("/proc/self/mem"), path);
+#endif
+    }
+    bool ready() const { return m_ready; }
+
+private:
+    bool m_ready = false;
+#ifdef Q_OS_WIN
+    std::optional<HeldOpen> m_held;
+#endif
+};
 
 QStringList sectionLines(TIniEngine& ini, const QString& section)
 {
@@ -872,9 +906,9 @@ void tst_IniEngine::updateFileWithoutPathClearsFlag()
 
 void tst_IniEngine::unreadableFileGivesOpenError()
 {
-    // Reading /proc/self/mem from its start fails (EIO), for root too.
     const QString file = path(QStringLiteral("unreadable.ini"));
-    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), file));
+    const UnreadableFile unreadableFile(file);
+    QVERIFY(unreadableFile.ready());
     try {
         TIniEngine ini(file);
         QFAIL("construction should have failed");
@@ -889,7 +923,8 @@ void tst_IniEngine::loadFileOfUnreadableFileGivesOpenError()
 {
     const QString file = fixture("[s]\nk=1\n");
     const QString unreadable = path(QStringLiteral("unreadable.ini"));
-    QVERIFY(QFile::link(QStringLiteral("/proc/self/mem"), unreadable));
+    const UnreadableFile unreadableFile(unreadable);
+    QVERIFY(unreadableFile.ready());
     TIniEngine ini(file);
     QVERIFY_THROWS_EXCEPTION(EFileError, ini.LoadFile(unreadable));
     QCOMPARE(sectionNames(ini), QStringList { "s" });
@@ -935,10 +970,16 @@ void tst_IniEngine::failedWriteLeavesOldFile()
     TIniEngine ini(file);
     ini.WriteString(QStringLiteral("s"), QStringLiteral("k"), QString(256 * 1024, QLatin1Char('x')));
     {
+#ifdef Q_OS_WIN
+        // Another program holds the file open: the new content cannot replace it.
+        HeldOpen fault(file);
+        QVERIFY(fault.active());
+#else
         // The new content is larger than the process may write: the write fails half way.
-        FileSizeLimit limit(64 * 1024);
-        if (!limit.active())
+        FileSizeLimit fault(64 * 1024);
+        if (!fault.active())
             QSKIP("cannot lower the file size limit");
+#endif
         QVERIFY_THROWS_EXCEPTION(EFileError, ini.UpdateFile());
     }
     QVERIFY(ini.HasChanged());

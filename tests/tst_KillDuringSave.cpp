@@ -17,7 +17,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -103,7 +102,7 @@ private slots:
             saver.start(QCoreApplication::applicationFilePath(), { "--save-forever", dir.path() });
             QVERIFY(saver.waitForReadyRead(10000));
             QThread::usleep(QRandomGenerator::global()->bounded(30000));
-            ::kill(pid_t(saver.processId()), SIGKILL);
+            saver.kill(); // SIGKILL: no handler, no clean-up
             QVERIFY(saver.waitForFinished(10000));
 
             const QByteArray config = fileBytes(files.config);

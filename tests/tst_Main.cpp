@@ -3,7 +3,12 @@
 #include "app/uLaunchMenu.h"
 #include "app/uTrayIcon.h"
 
+#include "ConfigHome.h"
+#ifdef Q_OS_WIN
+#include "HeldOpen.h"
+#else
 #include "FileSizeLimit.h"
+#endif
 #include "ModalDriver.h"
 #include "TestFiles.h"
 #include "config/uConfig.h"
@@ -34,6 +39,8 @@
 
 #include <cstdio>
 
+#include <optional>
+
 namespace {
 QStringList visibleCaptions(QMenu* menu)
 {
@@ -51,10 +58,11 @@ class TestMain final : public QObject {
 
 private:
     QTemporaryDir m_home;
+    std::optional<ConfigHome> m_configHome;
     QStringList m_opened;
     QStringList m_errors;
 
-    QString configFile() const { return m_home.filePath("config/Wendle/Wendle.cfg"); }
+    QString configFile() const { return ConfigHome::configFile(m_home.filePath("config")); }
     QString path(const QString& name) const { return m_home.filePath(name); }
 
     // A script that names one existing file per given name.
@@ -84,7 +92,7 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_home.isValid());
-        qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
+        m_configHome.emplace(m_home.filePath("config"));
         // Tray hosts are played by the tests, never taken from the desktop around them.
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");
         platform::setOpenHandler([this](const QString& opened) {
@@ -209,8 +217,13 @@ private slots:
         Q_EMIT window->popMain()->aboutToShow();
         QVERIFY(!window->mnuLaunch()->isEnabled());
 
+#ifdef Q_OS_WIN
+        HeldOpen unreadable(configFile());
+        QVERIFY(unreadable.active());
+#else
         QFile::remove(configFile());
         QVERIFY(QFile::link("/proc/self/mem", configFile()));
+#endif
         Q_EMIT window->popMain()->aboutToShow();
         QCOMPARE(m_errors.size(), 1);
         QVERIFY(!window->mnuLaunch()->isEnabled());
@@ -423,6 +436,9 @@ private slots:
         writeConfig("[pondrel]\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
         auto window = makeWindow();
         window->CurrentListFile = "/l.pntl";
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no file-size limit to make a readable configuration unwritable");
+#else
         // The configuration stays readable, but no file as large as it can be written now.
         FileSizeLimit limit(8);
         QVERIFY(limit.active());
@@ -441,13 +457,20 @@ private slots:
         VerifyModalDriver(driver);
         QCOMPARE(m_errors, QStringList({reason, reason}));
         QCOMPARE(m_opened, QStringList{path("e1.txt")});
+#endif
     }
 
     // Stored settings are not held hostage by an exit script that cannot be read.
     void unreadableExitScriptDoesNotHoldTheTray()
     {
         const QString stop = path("unreadable-stop.pnts");
+#ifdef Q_OS_WIN
+        putBytes(stop, "C:\\x.txt\r\n");
+        HeldOpen unreadable(stop);
+        QVERIFY(unreadable.active());
+#else
         QVERIFY(QFile::link("/proc/self/mem", stop));
+#endif
         writeConfig("[pondrel]\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
         auto window = makeWindow();
         TModalDriver driver;
@@ -461,9 +484,16 @@ private slots:
 
     void unreadableConfigurationIsReportedAtStart()
     {
-        // Reading /proc/self/mem from its start fails (EIO), for root too.
         QDir().mkpath(m_home.filePath("config/Wendle"));
+#ifdef Q_OS_WIN
+        // Held open by another program, without sharing.
+        putBytes(configFile(), "[pondrel]\r\n");
+        HeldOpen held(configFile());
+        QVERIFY(held.active());
+#else
+        // Reading /proc/self/mem from its start fails (EIO), for root too.
         QVERIFY(QFile::link("/proc/self/mem", configFile()));
+#endif
         auto window = makeWindow();
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().startsWith("Unable to open file \"" + configFile() + "\""),
@@ -740,8 +770,12 @@ private slots:
         writeConfig("[pondrel]\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
         auto window = makeWindow();
         window->CurrentListFile = "/a list whose line the file cannot take.pntl";
+#ifdef Q_OS_WIN
+        QSKIP("Windows has no file-size limit to make a readable configuration unwritable");
+#else
         FileSizeLimit limit(20);
         QVERIFY(limit.active());
+#endif
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^pondrel: Unable to "));
         QTimer::singleShot(0, window.get(), &TfrmMain::EndSession);
         QCOMPARE(QCoreApplication::exec(), 0);

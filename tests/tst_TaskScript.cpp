@@ -11,7 +11,11 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <numeric>
+
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
 // The folder layout every test runs in (the working folder is the root):
 //   a.txt  with space.txt  Größe.txt  rel.txt  "  lead.txt"  sub/  sub/inner.txt
@@ -37,6 +41,8 @@ private slots:
     void unreadableScriptThrowsAndOpensNothing_data();
     void unreadableScriptThrowsAndOpensNothing();
     void eventsProcessedAfterEveryLine();
+    void openFailuresReportedAfterTheRun_data();
+    void openFailuresReportedAfterTheRun();
 
 private:
     QString root(const QString& text) const { return QString(text).replace(QLatin1String("%D"), m_root); }
@@ -147,15 +153,24 @@ void tst_TaskScript::runOpens_data()
     QTest::newRow("duplicates opened twice")
         << QStringList { "%D/a.txt", "%D/sub", "%D/a.txt" } << QStringList { "%D/a.txt", "%D/sub", "%D/a.txt" };
     // Blanks and quotes stay part of the name: only an item of that exact name opens.
+#ifdef Q_OS_WIN
+    // Windows drops blanks at the end of a name: that line names a.txt there.
+    QTest::newRow("lines used as stored") << QStringList { "  %D/a.txt", "%D/a.txt ", "\t%D/a.txt", "\"%D/a.txt\"",
+        "  lead.txt", "%D/  lead.txt" } << QStringList { "%D/a.txt ", "  lead.txt", "%D/  lead.txt" };
+#else
     QTest::newRow("lines used as stored")
         << QStringList { "  %D/a.txt", "%D/a.txt ", "\t%D/a.txt", "\"%D/a.txt\"", "  lead.txt", "%D/  lead.txt" }
         << QStringList { "  lead.txt", "%D/  lead.txt" };
+#endif
     QTest::newRow("relative to the working folder, not the script's")
         << QStringList { "rel.txt", "beside-script.txt", "sub/inner.txt", "sub", "./a.txt", "scripts/../a.txt" }
         << QStringList { "rel.txt", "sub/inner.txt", "sub", "./a.txt", "scripts/../a.txt" };
+#ifndef Q_OS_WIN
+    // Links that QFile::link makes on Windows are shortcut files, which open as files.
     QTest::newRow("links followed")
         << QStringList { "%D/link-to-a", "%D/link-to-sub", "%D/broken-link" }
         << QStringList { "%D/link-to-a", "%D/link-to-sub" };
+#endif
     QTest::newRow("NUL inside a name") << QStringList { QStringLiteral("%D/a.txt") + QChar(0) + QStringLiteral("x") }
                                        << QStringList {};
 }
@@ -230,12 +245,17 @@ void tst_TaskScript::unreadableScriptThrowsAndOpensNothing_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason");
 
+#ifdef Q_OS_WIN
+    // Refused in the system's words (an empty reason).
+    QTest::newRow("device") << m_root + QStringLiteral("/scripts/NUL") << "";
+#else
     // Opening a fifo blocks until someone writes; the runner must not wait for that.
     const QString fifo = m_root + QStringLiteral("/scripts/fifo.pnts");
     QFile::remove(fifo);
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QTest::newRow("fifo") << fifo << "Not a regular file";
     QTest::newRow("device") << "/dev/zero" << "Not a regular file";
+#endif
 
     // A script of path lines larger than any reader accepts (sparse, so cheap to make).
     const QString huge = m_root + QStringLiteral("/scripts/huge.pnts");
@@ -256,7 +276,8 @@ void tst_TaskScript::unreadableScriptThrowsAndOpensNothing()
     } catch (const EFileError& error) {
         message = error.message();
     }
-    QCOMPARE(message, QStringLiteral("Unable to open file \"%1\": %2").arg(path, reason));
+    QVERIFY2(
+        isFileError(message, QStringLiteral("Unable to open file \"%1\": ").arg(path), reason), qPrintable(message));
     QCOMPARE(m_opened, QStringList {});
 }
 
@@ -290,6 +311,56 @@ void tst_TaskScript::eventsProcessedAfterEveryLine()
         root(QStringList { "queued before the run", "%D/a.txt", "nested run starts", "%D/with space.txt", "%D/sub",
             "nested run ends", "%D/Größe.txt" }));
     QFile::remove(inner);
+}
+
+void tst_TaskScript::openFailuresReportedAfterTheRun_data()
+{
+    QTest::addColumn<int>("paths");
+    QTest::addColumn<QList<int>>("failing"); // the calls of the handler that fail
+    QTest::addColumn<int>("listed");
+
+    QTest::newRow("none fails") << 3 << QList<int> {} << 0;
+    QTest::newRow("the middle one") << 3 << QList<int> { 1 } << 1;
+    QTest::newRow("the first and the last") << 3 << QList<int> { 0, 2 } << 2;
+    QList<int> all(12);
+    std::iota(all.begin(), all.end(), 0);
+    QTest::newRow("more than a report lists") << 12 << all << 10;
+}
+
+// Every path has its turn; then one report names how many could not be opened, and why.
+void tst_TaskScript::openFailuresReportedAfterTheRun()
+{
+    QFETCH(int, paths);
+    QFETCH(QList<int>, failing);
+    QFETCH(int, listed);
+    int call = 0;
+    platform::setOpenHandler([&](const QString& path) {
+        m_opened.append(path);
+        return !failing.contains(call++);
+    });
+    const QString target = root(QStringLiteral("%D/a.txt"));
+    putBytes(scriptPath(), crlfLines(QStringList(paths, target)));
+
+    QString message;
+    try {
+        RunTaskScript(scriptPath());
+    } catch (const EFileError& error) {
+        message = error.message();
+    }
+    QCOMPARE(m_opened, QStringList(paths, target));
+    if (failing.isEmpty()) {
+        QCOMPARE(message, QString());
+        return;
+    }
+    QStringList lines = message.split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeFirst(),
+        QStringLiteral("Unable to open %1 of %2 paths of \"%3\":").arg(failing.size()).arg(paths).arg(scriptPath()));
+    const QString reason = QStringLiteral("\"%1\": the desktop could not start a handler for it").arg(target);
+    QCOMPARE(lines.mid(0, listed), QStringList(listed, reason));
+    const QStringList rest = failing.size() > listed
+        ? QStringList { QStringLiteral("(and %1 more)").arg(failing.size() - listed) }
+        : QStringList {};
+    QCOMPARE(lines.mid(listed), rest);
 }
 
 QTEST_GUILESS_MAIN(tst_TaskScript)

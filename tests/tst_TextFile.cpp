@@ -1,5 +1,4 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
-#include "FileSizeLimit.h"
 #include "TestFiles.h"
 #include "platform/uFileError.h"
 #include "platform/uTextFile.h"
@@ -9,7 +8,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include "HeldOpen.h"
+#else
+#include "FileSizeLimit.h"
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -133,10 +137,17 @@ void tst_TextFile::writeFailsWhenTargetCannotBeCreated_data()
     const QString folder = m_dir.filePath(QStringLiteral("a folder ü"));
     QVERIFY(QDir().mkpath(folder));
 
+#ifdef Q_OS_WIN
+    // In the system's words (an empty reason).
+    QTest::newRow("parent is a regular file") << plainFile + QStringLiteral("/list.pntl") << "";
+    QTest::newRow("target is a folder") << folder << "";
+    QTest::newRow("parent missing") << m_dir.filePath(QStringLiteral("nowhere/list.pntl")) << "";
+#else
     QTest::newRow("parent is a regular file") << plainFile + QStringLiteral("/list.pntl") << "Not a directory";
     QTest::newRow("target is a folder") << folder << "Is a directory";
     QTest::newRow("parent missing")
         << m_dir.filePath(QStringLiteral("nowhere/list.pntl")) << "No such file or directory";
+#endif
 }
 
 void tst_TextFile::writeFailsWhenTargetCannotBeCreated()
@@ -144,16 +155,17 @@ void tst_TextFile::writeFailsWhenTargetCannotBeCreated()
     QFETCH(QString, path);
     QFETCH(QString, reason);
 
-    QCOMPARE(errorOf([&] { textfile::writeLines(path, { "line" }); }),
-        QStringLiteral("Unable to create file \"%1\": %2").arg(path, reason));
+    const QString message = errorOf([&] { textfile::writeLines(path, { "line" }); });
+    QVERIFY2(
+        isFileError(message, QStringLiteral("Unable to create file \"%1\": ").arg(path), reason), qPrintable(message));
     QCOMPARE(fileBytes(m_dir.filePath(QStringLiteral("plain file.txt"))), QByteArray("keep me\r\n"));
     QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("a folder ü"))).isDir());
 }
 
 void tst_TextFile::failedWriteKeepsOldFile()
 {
-    // The write fails half way (the file-size limit), after the target was already
-    // opened: the old content must survive and no temporary file may be left behind.
+    // The write fails after it began (the file-size limit; on Windows, the target held open
+    // by another program): the old content must survive and no temporary file may be left.
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("list.pntl"));
     putBytes(path, "Old|/old.pnts||||\r\n");
@@ -161,8 +173,12 @@ void tst_TextFile::failedWriteKeepsOldFile()
     const QStringList lines(2000, QStringLiteral("New|/a/rather/long/path/to/a/new/script.pnts||||"));
     QString message;
     {
-        FileSizeLimit limit(4096);
-        QVERIFY(limit.active());
+#ifdef Q_OS_WIN
+        HeldOpen fault(path);
+#else
+        FileSizeLimit fault(4096);
+#endif
+        QVERIFY(fault.active());
         message = errorOf([&] { textfile::writeLines(path, lines); });
     }
     QVERIFY2(message.startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(path)), qPrintable(message));
@@ -187,20 +203,29 @@ void tst_TextFile::readFolderIsOpenError()
 void tst_TextFile::readRefusesItemsThatAreNoFiles_data()
 {
     QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("reason");
 
+#ifdef Q_OS_WIN
+    // A device name, in any folder: refused in the system's words.
+    QTest::newRow("NUL") << m_dir.filePath(QStringLiteral("NUL")) << "";
+#else
     const QString fifo = m_dir.filePath(QStringLiteral("a fifo"));
     QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // Opening a fifo without a writer would block for ever.
-    QTest::newRow("fifo") << fifo;
+    QTest::newRow("fifo") << fifo << "Not a regular file";
     // Never ends: without a bound the reader would eat all memory.
-    QTest::newRow("/dev/zero") << "/dev/zero";
+    QTest::newRow("/dev/zero") << "/dev/zero"
+                               << "Not a regular file";
+#endif
 }
 
 void tst_TextFile::readRefusesItemsThatAreNoFiles()
 {
     QFETCH(QString, path);
-    QCOMPARE(errorOf([&] { textfile::readLines(path); }),
-        QStringLiteral("Unable to open file \"%1\": Not a regular file").arg(path));
+    QFETCH(QString, reason);
+    const QString message = errorOf([&] { textfile::readLines(path); });
+    QVERIFY2(
+        isFileError(message, QStringLiteral("Unable to open file \"%1\": ").arg(path), reason), qPrintable(message));
 }
 
 void tst_TextFile::readSizeBound()

@@ -2,6 +2,7 @@
 #include "forms/uChangeBar.h"
 
 #include "forms/uEditorMarkers.h"
+#include "forms/uScintillaText.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -51,7 +52,7 @@ void TChangeBar::trim(const QList<int>& lines)
         }
         if (stop < end) {
             send(QSB::SCI_SETTARGETRANGE, stop, end);
-            send(QSB::SCI_REPLACETARGET, 0, reinterpret_cast<long>(""));
+            scintilla::sendText(*m_editor, QSB::SCI_REPLACETARGET, "");
         }
     }
     m_trimming = false;

@@ -11,6 +11,7 @@
 #include "forms/uErrorReport.h"
 #include "forms/uIcons.h"
 #include "forms/uModalResult.h"
+#include "forms/uScintillaText.h"
 #include "forms/uSharedDialogs.h"
 #include "platform/uTextFile.h"
 #include "tasks/uFileTypes.h"
@@ -281,7 +282,7 @@ void TfrmDLGTaskEditor::setupGutter()
     const auto fitNumbers = [ed] {
         const int digits = qMax(2, int(QString::number(ed->lines()).size()));
         const QByteArray sample(digits, '9');
-        const long width = ed->SendScintilla(QSB::SCI_TEXTWIDTH, QSB::STYLE_LINENUMBER, sample.constData()) + 3;
+        const long width = scintilla::sendText(*ed, QSB::SCI_TEXTWIDTH, QSB::STYLE_LINENUMBER, sample.constData()) + 3;
         ed->setMarginWidth(MarginNumbers, int(qMax(17L, width)));
     };
     fitNumbers();
@@ -337,7 +338,7 @@ void TfrmDLGTaskEditor::LoadTaskScript(const QString& fileName)
     m_changeBar->restart([ed, &text] {
         ed->SendScintilla(QSB::SCI_SETUNDOCOLLECTION, 0L);
         ed->SendScintilla(QSB::SCI_CLEARALL);
-        ed->SendScintilla(QSB::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()), text.constData());
+        scintilla::sendText(*ed, QSB::SCI_APPENDTEXT, std::size_t(text.size()), text.constData());
         ed->SendScintilla(QSB::SCI_SETUNDOCOLLECTION, 1L);
         ed->SendScintilla(QSB::SCI_EMPTYUNDOBUFFER);
         ed->SendScintilla(QSB::SCI_GOTOPOS, 0L);
@@ -357,7 +358,7 @@ void TfrmDLGTaskEditor::SaveTaskScript(const QString& fileName)
     QsciScintilla* ed = m_ui->synEdit;
     const QList<int> trimLines = m_changeBar->trimLines();
     const long length = ed->SendScintilla(QSB::SCI_GETLENGTH);
-    const char* text = reinterpret_cast<const char*>(ed->SendScintilla(QSB::SCI_GETCHARACTERPOINTER));
+    const char* text = scintilla::characterPointer(*ed);
     const bool oneEmptyLine = m_oneEmptyLine && length == 0;
     textfile::writeBytes(fileName, oneEmptyLine ? QByteArray("\r\n") : ScriptBytes(text, length, trimLines));
 
@@ -390,7 +391,7 @@ void TfrmDLGTaskEditor::placeCaretAt(long line, long column)
 void TfrmDLGTaskEditor::insertText(const QString& text)
 {
     const QByteArray bytes = text.toUtf8();
-    m_ui->synEdit->SendScintilla(QSB::SCI_REPLACESEL, 0UL, bytes.constData());
+    scintilla::sendText(*m_ui->synEdit, QSB::SCI_REPLACESEL, bytes.constData());
 }
 
 void TfrmDLGTaskEditor::fileSave()

@@ -1,5 +1,6 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "forms/uEditorKeys.h"
+#include "forms/uScintillaText.h"
 
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qsciscintilla.h>
@@ -280,7 +281,7 @@ void TEditorKeys::setSelectionMode(SelMode mode)
 void TEditorKeys::smartTab()
 {
     if (send(QSB::SCI_GETSELECTIONEMPTY) == 0)
-        send(QSB::SCI_REPLACESEL, 0, reinterpret_cast<long>(""));
+        scintilla::sendText(*m_editor, QSB::SCI_REPLACESEL, "");
     const long pos = send(QSB::SCI_GETCURRENTPOS);
     const int line = int(send(QSB::SCI_LINEFROMPOSITION, pos));
     const long column = send(QSB::SCI_GETCOLUMN, pos) + send(QSB::SCI_GETSELECTIONNCARETVIRTUALSPACE, 0);
@@ -300,7 +301,7 @@ void TEditorKeys::smartTab()
         break;
     }
     const QByteArray spaces(int(target - column), ' ');
-    send(QSB::SCI_REPLACESEL, 0, reinterpret_cast<long>(spaces.constData()));
+    scintilla::sendText(*m_editor, QSB::SCI_REPLACESEL, spaces.constData());
 }
 
 // Shift+Tab goes back to the previous tab stop; blanks between it and the caret are removed.
@@ -317,7 +318,7 @@ void TEditorKeys::shiftTab()
     const QString between = m_editor->text(int(targetPos), int(pos));
     if (between.trimmed().isEmpty()) {
         send(QSB::SCI_SETSEL, targetPos, pos);
-        send(QSB::SCI_REPLACESEL, 0, reinterpret_cast<long>(""));
+        scintilla::sendText(*m_editor, QSB::SCI_REPLACESEL, "");
     } else {
         send(QSB::SCI_GOTOPOS, targetPos);
     }
@@ -428,7 +429,7 @@ void TEditorKeys::updateMarkup()
     long from = 0;
     for (;;) {
         send(QSB::SCI_SETTARGETRANGE, from, length);
-        const long found = send(QSB::SCI_SEARCHINTARGET, word.size(), reinterpret_cast<long>(word.constData()));
+        const long found = scintilla::sendText(*m_editor, QSB::SCI_SEARCHINTARGET, word.size(), word.constData());
         if (found < 0)
             break;
         send(QSB::SCI_INDICATORFILLRANGE, found, word.size());

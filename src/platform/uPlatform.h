@@ -35,8 +35,9 @@ QChar pathSeparator();
 QString shellFolder(const QString& valueName);
 
 // Hands the path to the desktop's default handler and returns at once; the handler is
-// not waited for. Never goes through a shell.
-bool openWithDefaultHandler(const QString& path);
+// not waited for. Never goes through a shell. When no handler could be started, false,
+// and why names the reason in words for the user.
+bool openWithDefaultHandler(const QString& path, QString* why = nullptr);
 
 // The process's command-line arguments after the program name, exactly as it received
 // them: read before the application object takes out the options it knows.

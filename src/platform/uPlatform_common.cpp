@@ -17,7 +17,7 @@ OpenHandler& openHandler()
 }
 } // namespace
 
-bool openDefault(const QString& path); // per system
+bool openDefault(const QString& path, QString* why); // per system
 
 bool createFolderPath(const QString& path)
 {
@@ -56,13 +56,17 @@ void setOpenHandler(OpenHandler handler)
     openHandler() = std::move(handler);
 }
 
-bool openWithDefaultHandler(const QString& path)
+bool openWithDefaultHandler(const QString& path, QString* why)
 {
     // A copy, so a handler that replaces itself (or is replaced by a nested call) is not
     // destroyed while it runs.
-    if (const OpenHandler handler = openHandler())
-        return handler(path);
-    return openDefault(path);
+    if (const OpenHandler handler = openHandler()) {
+        const bool opened = handler(path);
+        if (!opened && why)
+            *why = QStringLiteral("the desktop could not start a handler for it");
+        return opened;
+    }
+    return openDefault(path, why);
 }
 
 } // namespace platform

@@ -113,12 +113,17 @@ QStringList commandLineArguments(int argc, char** argv)
     return arguments;
 }
 
-bool openDefault(const QString& path)
+bool openDefault(const QString& path, QString* why)
 {
     // A local-file URL of the absolute path: xdg-open gets it as one argument, no shell,
     // and a name beginning with '-' cannot be taken for an option.
     const QString absolute = QDir::current().absoluteFilePath(path);
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(absolute));
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(absolute)))
+        return true;
+    // Qt reports only that xdg-open could not be started, not what a handler did later.
+    if (why)
+        *why = QStringLiteral("the desktop could not start a handler for it");
+    return false;
 }
 
 } // namespace platform

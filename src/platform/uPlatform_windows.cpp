@@ -16,7 +16,7 @@ std::string utf8(const QString& text)
 }
 } // namespace
 
-bool openDefault(const QString& path); // declared for uPlatform_common.cpp
+bool openDefault(const QString& path, QString* why); // declared for uPlatform_common.cpp
 
 bool fileExists(const QString& path)
 {
@@ -42,10 +42,15 @@ QStringList commandLineArguments(int /*argc*/, char** /*argv*/)
     return arguments;
 }
 
-bool openDefault(const QString& path)
+bool openDefault(const QString& path, QString* why)
 {
     // The path goes to the shell as it is: a relative one is taken from the current folder.
-    return win32::shellOpen(utf8(path));
+    std::string reason;
+    if (win32::shellOpen(utf8(path), &reason))
+        return true;
+    if (why)
+        *why = QString::fromStdString(reason);
+    return false;
 }
 
 TFileStamp fileStamp(const QString& path)

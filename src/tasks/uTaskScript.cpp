@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "tasks/uTaskScript.h"
 
+#include "platform/uFileError.h"
 #include "platform/uPlatform.h"
 #include "platform/uTextFile.h"
 
@@ -17,6 +18,20 @@ QStringView trimmedControl(QStringView text)
     while (last > first && text[last - 1].unicode() <= 32)
         --last;
     return text.sliced(first, last - first);
+}
+
+// A long script of unopenable paths still gives a report that fits on the screen.
+constexpr int ListedFailures = 10;
+
+EFileError openFailures(const QString& scriptPath, const QStringList& failures, int attempts)
+{
+    QString message
+        = QStringLiteral("Unable to open %1 of %2 paths of \"%3\":").arg(failures.size()).arg(attempts).arg(scriptPath);
+    for (const QString& failure : failures.mid(0, ListedFailures))
+        message += QLatin1Char('\n') + failure;
+    if (failures.size() > ListedFailures)
+        message += QStringLiteral("\n(and %1 more)").arg(failures.size() - ListedFailures);
+    return EFileError(message);
 }
 } // namespace
 
@@ -37,12 +52,20 @@ void RunTaskScript(const QString& scriptPath, const QDeadlineTimer& deadline)
         return;
     // Our own copy of the lines: the file may change while nested commands run.
     const QStringList lines = textfile::readLines(scriptPath);
+    QStringList failures;
+    int attempts = 0;
     for (const QString& line : lines) {
         if (deadline.hasExpired())
-            return;
-        if (IsScriptPathLine(line) && (platform::fileExists(line) || platform::directoryExists(line)))
-            platform::openWithDefaultHandler(line);
+            break;
+        if (IsScriptPathLine(line) && (platform::fileExists(line) || platform::directoryExists(line))) {
+            ++attempts;
+            QString why;
+            if (!platform::openWithDefaultHandler(line, &why))
+                failures << QStringLiteral("\"%1\": %2").arg(line, why);
+        }
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();
     }
+    if (!failures.isEmpty())
+        throw openFailures(scriptPath, failures, attempts);
 }

@@ -14,7 +14,9 @@ bool IsScriptPathLine(const QString& line);
 // Opens every existing file and folder that the script at scriptPath names, each line used
 // exactly as stored. Pending GUI events are processed after every line, so other commands
 // (even another run) may run nested inside. A missing script does nothing.
-// Throws EFileError when the script exists but cannot be read.
+// Throws EFileError when the script exists but cannot be read, and, once every line has
+// had its turn, when some paths could not be handed to a handler: one report per run,
+// naming how many and why.
 void RunTaskScript(const QString& scriptPath);
 // The same, but the lines left when the deadline has passed are not opened.
 void RunTaskScript(const QString& scriptPath, const QDeadlineTimer& deadline);

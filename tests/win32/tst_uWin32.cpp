@@ -214,7 +214,12 @@ void testFileAndDirectoryTests()
     ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_NORMAL);
     check(!win32::fileTimes(folder8 + "\\missing.pnts", times), "fileTimes of a missing file fails");
 
-    check(!win32::shellOpen(folder8 + "\\missing.pnts"), "shellOpen of a missing file fails");
+    std::string why;
+    check(!win32::shellOpen(folder8 + "\\missing.pnts", &why), "shellOpen of a missing file fails");
+    checkEqual(why, "file not found", "shellOpen's reason for a missing file");
+    // This prefix associates nothing with .pnts.
+    check(!win32::shellOpen(file8, &why), "shellOpen of a file type without an application fails");
+    checkEqual(why, "no application is associated with this file type", "shellOpen's reason for it");
     check(!win32::shellOpen(file8 + std::string(1, '\0') + "x"), "shellOpen of a path with a NUL fails");
 
     ::DeleteFileW(file.c_str());

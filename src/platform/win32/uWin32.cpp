@@ -142,13 +142,47 @@ bool directoryExists(const std::string& path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-bool shellOpen(const std::string& path)
+bool shellOpen(const std::string& path, std::string* why)
 {
-    if (hasEmbeddedNul(path))
-        return false;
-    const HINSTANCE result
-        = ::ShellExecuteW(nullptr, nullptr, toUtf16(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
-    return reinterpret_cast<INT_PTR>(result) > 32;
+    INT_PTR result = SE_ERR_FNF;
+    if (!hasEmbeddedNul(path))
+        result = reinterpret_cast<INT_PTR>(
+            ::ShellExecuteW(nullptr, nullptr, toUtf16(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    if (result > 32)
+        return true;
+    if (why)
+        *why = shellOpenError(result);
+    return false;
+}
+
+std::string shellOpenError(long long result)
+{
+    switch (result) {
+    case 0:
+    case SE_ERR_OOM:
+        return "out of memory";
+    case SE_ERR_FNF:
+        return "file not found";
+    case SE_ERR_PNF:
+        return "path not found";
+    case ERROR_BAD_FORMAT:
+        return "the handler is not a valid program";
+    case SE_ERR_ACCESSDENIED:
+        return "access denied";
+    case SE_ERR_SHARE:
+        return "sharing violation";
+    case SE_ERR_ASSOCINCOMPLETE:
+    case SE_ERR_NOASSOC:
+        return "no application is associated with this file type";
+    case SE_ERR_DDETIMEOUT:
+    case SE_ERR_DDEFAIL:
+    case SE_ERR_DDEBUSY:
+        return "the application did not answer";
+    case SE_ERR_DLLNOTFOUND:
+        return "a library the application needs was not found";
+    default:
+        return "error " + std::to_string(result);
+    }
 }
 
 std::string shellFolder(const std::string& valueName)

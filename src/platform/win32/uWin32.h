@@ -30,10 +30,13 @@ struct FileTimes {
 bool fileTimes(const std::string& path, FileTimes& times);
 
 // Opens the path with the shell's default verb for it and returns without waiting for
-// the handler. True when the shell accepted the request. Some handlers are shell
-// extensions reached through COM: call it on a thread with COM initialised (Qt's GUI
-// thread is).
-bool shellOpen(const std::string& path);
+// the handler. True when the shell accepted the request; otherwise why names the reason in
+// words for the user. Some handlers are shell extensions reached through COM: call it on
+// a thread with COM initialised (Qt's GUI thread is).
+bool shellOpen(const std::string& path, std::string* why = nullptr);
+
+// ShellExecute's error results (32 or below) in words for the user.
+std::string shellOpenError(long long result);
 
 // The named value of the current user's Shell Folders key, read without creating the key,
 // with a backslash appended always. A missing key or value gives a lone backslash. Value
