@@ -80,6 +80,15 @@ private:
     std::vector<QByteArray> m_owned;
 };
 
+// Inline: key lookups and the writer take every line through it.
+inline QByteArrayView TLineList::bytes(int index) const
+{
+    const Line& entry = m_lines[size_t(index)];
+    if (entry.size & OwnedBit)
+        return m_owned[entry.offset];
+    return QByteArrayView(m_source.constData() + entry.offset, qsizetype(entry.size));
+}
+
 // The sections, in file order; new sections are appended.
 class TSectionList final {
 public:

@@ -1,0 +1,12 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QStringView>
+
+namespace ini {
+
+// The integer conversion of the toolkit: optional sign, then decimal digits or "$" and
+// hexadecimal digits; hexadecimal covers the full 32 bits (so "$FFFFFFFF" is -1).
+bool toInt32(QStringView text, qint32& result);
+
+} // namespace ini
