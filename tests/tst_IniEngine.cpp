@@ -309,7 +309,7 @@ void tst_IniEngine::colorRoundTrip()
 
 void tst_IniEngine::readColorNamesAndNumbers()
 {
-    TIniEngine ini(fixture("[s]\nlower=clred\nhex=$0000FF\ndec=255\nbad=reddish\n"));
+    TIniEngine ini(fixture("[s]\nlower=clred\nhex=$0000FF\ndec=255\nbad=reddish\nbadUtf8=r\xC3\xB6tlich\n"));
     const QString s = QStringLiteral("s");
     QCOMPARE(ini.ReadColor(s, QStringLiteral("lower"), 0), TColor(0x0000FF));
     QCOMPARE(ini.ReadColor(s, QStringLiteral("hex"), 0), TColor(0x0000FF));
@@ -317,6 +317,13 @@ void tst_IniEngine::readColorNamesAndNumbers()
     QCOMPARE(ini.ReadColor(s, QStringLiteral("missing"), 0xABCDEF), TColor(0xABCDEF));
     QCOMPARE(ini.ReadColor(s, QStringLiteral("missing"), 0xFFFF00), TColor(0xFFFF00));
     QVERIFY_THROWS_EXCEPTION(EConvertError, ini.ReadColor(s, QStringLiteral("bad"), 0));
+    // The message reaches the user through the common base, non-ASCII text intact.
+    try {
+        ini.ReadColor(s, QStringLiteral("badUtf8"), 0);
+        QFAIL("ReadColor should have failed");
+    } catch (const EPondrelError& error) {
+        QCOMPARE(error.message(), QString::fromUtf8("\"r\xC3\xB6tlich\" is an invalid integer"));
+    }
 }
 
 void tst_IniEngine::readingOptions_data()

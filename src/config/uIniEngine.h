@@ -1,6 +1,8 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/uError.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -8,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -24,14 +25,14 @@
 using TColor = quint32;
 
 // A text that should name a colour or an integer and does neither.
-class EConvertError : public std::runtime_error {
+class EConvertError : public EPondrelError {
 public:
     explicit EConvertError(const QString& message);
 };
 
 // A section name, key or value that the line-based file cannot hold: a line break or an
 // end-of-text mark in it would turn the rest into lines, keys or sections of their own.
-class EIniValueError : public std::runtime_error {
+class EIniValueError : public EPondrelError {
 public:
     explicit EIniValueError(const QString& message);
     // ""<value>" cannot be stored under "<key>": it holds a line break"

@@ -87,7 +87,7 @@ constexpr ColorName ColorNames[] = {
 } // namespace
 
 EIniValueError::EIniValueError(const QString& message)
-    : std::runtime_error(message.toStdString())
+    : EPondrelError(message)
 {
 }
 
@@ -107,7 +107,7 @@ bool IsIniStorable(const QString& text)
 }
 
 EConvertError::EConvertError(const QString& message)
-    : std::runtime_error(message.toStdString())
+    : EPondrelError(message)
 {
 }
 
