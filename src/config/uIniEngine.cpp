@@ -4,6 +4,7 @@
 #include "config/uIniFile.h"
 #include "config/uIniLines.h"
 #include "config/uIniNames.h"
+#include "config/uIniSyntax.h"
 #include "config/uIniValues.h"
 #include "platform/uFileError.h"
 #include "platform/uPlatform.h"
@@ -148,7 +149,7 @@ qint32 TIniEngine::ReadInt(const QString& section, const QString& key, qint32 de
 {
     QString text = ReadString(section, key, QString());
     if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        text = QLatin1Char('$') + text.mid(2, 255);
+        text = QLatin1Char('$') + text.mid(2, MaxNumberChars);
     qint32 value = 0;
     return toInt32(text, value) ? value : defaultValue;
 }
@@ -247,9 +248,10 @@ void TIniEngine::UpdateFile()
         const TLineList& lines = entry.lines;
         if (lines.count() == 0)
             continue;
-        total += entry.name.size() + 4 + 2;
+        // The header line and the empty line that closes the section.
+        total += HeaderBracketsSize + entry.name.size() + LineEndSize + LineEndSize;
         for (int i = 0; i < lines.count() && total < limit; ++i)
-            total += lines.bytes(i).size() + 2;
+            total += lines.bytes(i).size() + LineEndSize;
     }
 
     QSaveFile file(path);
@@ -263,11 +265,13 @@ void TIniEngine::UpdateFile()
             continue;
         const QByteArray& source = lines.m_source;
         const qsizetype nameSize = entry.name.size();
+        const qsizetype headerSize = HeaderBracketsSize + nameSize;
         const char* header = source.constData() + entry.headerOffset;
-        if (entry.headerOffset >= 0 && entry.headerOffset + nameSize + 2 <= source.size() && header[0] == '['
-            && header[nameSize + 1] == ']' && std::memcmp(header + 1, entry.name.constData(), size_t(nameSize)) == 0) {
-            out.put(header, nameSize + 2);
-            out.putLineEnd(source, header + nameSize + 2);
+        if (entry.headerOffset >= 0 && entry.headerOffset + headerSize <= source.size() && header[0] == '['
+            && header[headerSize - 1] == ']'
+            && std::memcmp(header + 1, entry.name.constData(), size_t(nameSize)) == 0) {
+            out.put(header, headerSize);
+            out.putLineEnd(source, header + headerSize);
         } else {
             out.put("[", 1);
             out.put(entry.name.constData(), nameSize);
@@ -288,7 +292,7 @@ void TIniEngine::UpdateFile()
 
 TColor TIniEngine::ReadColor(const QString& section, const QString& key, TColor defaultValue)
 {
-    return StringToColor(ReadString(section, key, ColorToString(defaultValue)).left(255));
+    return StringToColor(ReadString(section, key, ColorToString(defaultValue)).left(MaxNumberChars));
 }
 
 void TIniEngine::WriteColor(const QString& section, const QString& key, TColor value)

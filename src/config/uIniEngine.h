@@ -183,7 +183,10 @@ public:
     bool TrimAroundEquals = false;
     bool UnquoteValues = false;
     bool TrimLineEnds = false;
-    // I/O buffer size for reading and writing; 0 or less uses the platform's default.
+    // Bounds the file I/O. A load reads the file whole into memory, unbuffered, in reads of
+    // at most this many bytes (past the size the file reports, 4 KiB at a time); a write-back
+    // gathers its output in a buffer of this size (or of the output's, when smaller) and
+    // writes at most this many bytes at a time. 0 or less sets no bound.
     qint32 BufferSize = 524287;
     DuplicateSectionHandler OnDuplicateSection;
 

@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #pragma once
 
+#include "config/uIniSyntax.h"
 #include "platform/uTextFile.h"
 
 #include <QByteArray>
@@ -52,10 +53,11 @@ public:
     {
         const auto begin = reinterpret_cast<quintptr>(source.constData());
         const auto here = reinterpret_cast<quintptr>(at);
-        if (at && here >= begin && here + 2 <= begin + quintptr(source.size()) && at[0] == '\r' && at[1] == '\n')
-            put(at, 2);
+        if (at && here >= begin && here + LineEndSize <= begin + quintptr(source.size()) && at[0] == '\r'
+            && at[1] == '\n')
+            put(at, LineEndSize);
         else
-            put(LineEnd, 2);
+            put(LineEnd, LineEndSize);
     }
 
     // Where the last piece ended.
@@ -69,7 +71,6 @@ public:
     }
 
 private:
-    static constexpr const char* LineEnd = "\r\n";
     static constexpr qint64 LongRun = 64 * 1024;
 
     void write(const char* data, qint64 size)

@@ -17,12 +17,14 @@ namespace ini {
 // text, or a name read from the file could not be found again and a value would lose it.
 inline QString utf8Text(QByteArrayView bytes)
 {
+    constexpr char Mark[] = "\xEF\xBB\xBF";
+    constexpr qsizetype MarkSize = sizeof Mark - 1;
     qsizetype marks = 0;
-    while (bytes.sliced(marks * 3).startsWith("\xEF\xBB\xBF"))
+    while (bytes.sliced(marks * MarkSize).startsWith(Mark))
         ++marks;
     if (marks == 0)
         return QString::fromUtf8(bytes);
-    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(marks * 3));
+    return QString(marks, QChar(0xFEFF)) + QString::fromUtf8(bytes.sliced(marks * MarkSize));
 }
 
 inline char asciiLower(char c)

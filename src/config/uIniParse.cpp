@@ -1,11 +1,14 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "config/uIniEngine.h"
+#include "config/uIniSyntax.h"
 
 #include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+
+using namespace ini;
 
 namespace {
 
@@ -49,7 +52,7 @@ void applyOptions(const LineOptions& options, QByteArray& line)
     }
     if (options.trimLineEnds) {
         qsizetype n = line.size();
-        while (n > 0 && static_cast<unsigned char>(line[n - 1]) < 33)
+        while (n > 0 && static_cast<unsigned char>(line[n - 1]) <= ' ')
             --n;
         line.truncate(n);
     }
@@ -64,7 +67,7 @@ template <typename OnLine> void forEachLine(const char* const base, const qsizet
     const char* p = base;
     // A line end at q; false when q is the end-of-text mark.
     const auto lineEndAt = [&](const char* q) {
-        if (*q == 26) {
+        if (*q == EndOfText) {
             end = q;
             return false;
         }
@@ -78,7 +81,7 @@ template <typename OnLine> void forEachLine(const char* const base, const qsizet
     // Sixteen bytes at a time: line ends are a few in every fifty bytes.
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i sub = _mm_set1_epi8(26);
+    const __m128i sub = _mm_set1_epi8(EndOfText);
     for (; p + 16 <= end; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         unsigned mask = unsigned(_mm_movemask_epi8(
@@ -92,7 +95,7 @@ template <typename OnLine> void forEachLine(const char* const base, const qsizet
 #endif
     for (; p < end; ++p) {
         const char c = *p;
-        if ((c == '\r' || c == '\n' || c == 26) && !lineEndAt(p))
+        if ((c == '\r' || c == '\n' || c == EndOfText) && !lineEndAt(p))
             break;
     }
 #if defined(__SSE2__)
@@ -135,10 +138,10 @@ void TIniEngine::ParseBuffer(const QByteArray& buffer)
     forEachLine(base, buffer.size(), [&](const char* line, qsizetype length) {
         if (length == 0 || (dropComments && line[0] == ';'))
             return;
-        if (length >= 2 && line[0] == '[' && line[length - 1] == ']') {
+        if (length >= HeaderBracketsSize && line[0] == '[' && line[length - 1] == ']') {
             finishSection();
             inSection = true;
-            sectionName = QByteArray(line + 1, length - 2);
+            sectionName = QByteArray(line + 1, length - HeaderBracketsSize);
             headerOffset = line - base;
             return;
         }

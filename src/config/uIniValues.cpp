@@ -2,6 +2,7 @@
 #include "config/uIniValues.h"
 
 #include "config/uIniEngine.h"
+#include "config/uIniSyntax.h"
 
 namespace ini {
 
@@ -100,7 +101,7 @@ EIniValueError EIniValueError::lineBreak(const QString& key, const QString& valu
 bool IsIniStorable(const QString& text)
 {
     for (const QChar c : text) {
-        if (c == u'\r' || c == u'\n' || c == QChar(26))
+        if (c == u'\r' || c == u'\n' || c == QLatin1Char(ini::EndOfText))
             return false;
     }
     return true;

@@ -5,6 +5,9 @@
 
 namespace ini {
 
+// ReadInt and ReadColor convert at most this many characters of the stored text.
+constexpr qsizetype MaxNumberChars = 255;
+
 // The integer conversion of the toolkit: optional sign, then decimal digits or "$" and
 // hexadecimal digits; hexadecimal covers the full 32 bits (so "$FFFFFFFF" is -1).
 bool toInt32(QStringView text, qint32& result);
