@@ -969,19 +969,50 @@ void tst_IniEngine::destructorSwallowsWriteError()
 }
 
 // A line break in a value would let it plant lines of its own, even whole sections, in the
-// file (a path named "a\nOnAppStart=x.pnts" would set the start script).
+// file (a path named "a\nOnAppStart=x.pnts" would set the start script). The message names
+// what holds the break.
 void tst_IniEngine::lineBreaksAreRefused_data()
 {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("LF in a value") << "pondrel" << "CurrentList" << "/a\nOnAppStart=/evil.pnts";
-    QTest::newRow("CR in a value") << "pondrel" << "CurrentList" << "/a\r[other]";
-    QTest::newRow("end-of-text mark in a value") << "pondrel" << "CurrentList" << QString("/a") + QChar(26) + "b";
-    QTest::newRow("LF in a key") << "pondrel" << "Current\nList" << "/a";
-    QTest::newRow("LF in a section") << "pon\ndrel" << "CurrentList" << "/a";
-    QTest::newRow("LF with an empty key") << "pondrel" << "" << "\n";
+    const QString endOfText = QString("/a") + QChar(26) + "b";
+    QTest::newRow("LF in a value")
+        << "pondrel"
+        << "CurrentList"
+        << "/a\nOnAppStart=/evil.pnts"
+        << "\"/a\nOnAppStart=/evil.pnts\" cannot be stored under \"CurrentList\": it holds a line break";
+    QTest::newRow("CR in a value") << "pondrel"
+                                   << "CurrentList"
+                                   << "/a\r[other]"
+                                   << "\"/a\r[other]\" cannot be stored under \"CurrentList\": it holds a line break";
+    QTest::newRow("end-of-text mark in a value")
+        << "pondrel"
+        << "CurrentList" << endOfText
+        << "\"" + endOfText + "\" cannot be stored under \"CurrentList\": it holds a line break";
+    QTest::newRow("LF in a key") << "pondrel"
+                                 << "Current\nList"
+                                 << "/a"
+                                 << "The key \"Current\nList\" cannot be stored: it holds a line break";
+    QTest::newRow("CR in a key, and in the value")
+        << "pondrel"
+        << "Current\rList"
+        << "/a\r"
+        << "The key \"Current\rList\" cannot be stored: it holds a line break";
+    QTest::newRow("LF in a section") << "pon\ndrel"
+                                     << "CurrentList"
+                                     << "/a"
+                                     << "The section name \"pon\ndrel\" cannot be stored: it holds a line break";
+    QTest::newRow("end-of-text mark in a section, LF in the key")
+        << QString("pon") + QChar(26) << "Current\nList"
+        << "/a"
+        << "The section name \"pon" + QString(QChar(26)) + "\" cannot be stored: it holds a line break";
+    QTest::newRow("LF with an empty key") << "pondrel"
+                                          << ""
+                                          << "\n"
+                                          << "\"\n\" cannot be stored under \"\": it holds a line break";
 }
 
 void tst_IniEngine::lineBreaksAreRefused()
@@ -989,11 +1020,17 @@ void tst_IniEngine::lineBreaksAreRefused()
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, value);
+    QFETCH(QString, message);
     const QByteArray before = "[pondrel]\r\nCurrentList=/old.pntl\r\n\r\n";
     const QString file = fixture(before);
     {
         TIniEngine ini(file);
-        QVERIFY_THROWS_EXCEPTION(EIniValueError, ini.WriteString(section, key, value));
+        try {
+            ini.WriteString(section, key, value);
+            QFAIL("WriteString should have refused");
+        } catch (const EIniValueError& error) {
+            QCOMPARE(error.message(), message);
+        }
         QVERIFY(!ini.HasChanged());
         QCOMPARE(ini.ReadString("pondrel", "CurrentList", "-"), QString("/old.pntl"));
         ini.UpdateFile();

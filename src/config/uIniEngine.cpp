@@ -120,10 +120,12 @@ QString TIniEngine::ReadString(const QString& section, const QString& key, const
 
 void TIniEngine::WriteString(const QString& section, const QString& key, const QString& value)
 {
-    for (const QString* text : { &section, &key, &value }) {
-        if (!IsIniStorable(*text))
-            throw EIniValueError::lineBreak(key, value);
-    }
+    if (!IsIniStorable(section))
+        throw EIniValueError::lineBreakInSectionName(section);
+    if (!IsIniStorable(key))
+        throw EIniValueError::lineBreakInKey(key);
+    if (!IsIniStorable(value))
+        throw EIniValueError::lineBreak(key, value);
     if (key.isEmpty()) {
         if (section.isEmpty() && value.isEmpty())
             UpdateFile();

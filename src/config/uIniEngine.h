@@ -37,6 +37,10 @@ public:
     explicit EIniValueError(const QString& message);
     // ""<value>" cannot be stored under "<key>": it holds a line break"
     static EIniValueError lineBreak(const QString& key, const QString& value);
+    // "The key "<key>" cannot be stored: it holds a line break"
+    static EIniValueError lineBreakInKey(const QString& key);
+    // "The section name "<section>" cannot be stored: it holds a line break"
+    static EIniValueError lineBreakInSectionName(const QString& section);
 };
 
 // True when the text holds no CR, LF or end-of-text mark (code 26).

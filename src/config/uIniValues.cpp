@@ -98,6 +98,17 @@ EIniValueError EIniValueError::lineBreak(const QString& key, const QString& valu
         QStringLiteral("\"%1\" cannot be stored under \"%2\": it holds a line break").arg(value, key));
 }
 
+EIniValueError EIniValueError::lineBreakInKey(const QString& key)
+{
+    return EIniValueError(QStringLiteral("The key \"%1\" cannot be stored: it holds a line break").arg(key));
+}
+
+EIniValueError EIniValueError::lineBreakInSectionName(const QString& section)
+{
+    return EIniValueError(
+        QStringLiteral("The section name \"%1\" cannot be stored: it holds a line break").arg(section));
+}
+
 bool IsIniStorable(const QString& text)
 {
     for (const QChar c : text) {
