@@ -343,7 +343,7 @@ void tst_IniEngine::colorRoundTrip()
 
 void tst_IniEngine::readColorNamesAndNumbers()
 {
-    TIniEngine ini(fixture("[s]\nlower=clred\nhex=$0000FF\ndec=255\nbad=reddish\n"));
+    TIniEngine ini(fixture("[s]\nlower=clred\nhex=$0000FF\ndec=255\nbad=reddish\nbadUtf8=r\xC3\xB6tlich\n"));
     const QString s = QStringLiteral("s");
     QCOMPARE(ini.ReadColor(s, QStringLiteral("lower"), 0), TColor(0x0000FF));
     QCOMPARE(ini.ReadColor(s, QStringLiteral("hex"), 0), TColor(0x0000FF));
@@ -351,6 +351,13 @@ void tst_IniEngine::readColorNamesAndNumbers()
     QCOMPARE(ini.ReadColor(s, QStringLiteral("missing"), 0xABCDEF), TColor(0xABCDEF));
     QCOMPARE(ini.ReadColor(s, QStringLiteral("missing"), 0xFFFF00), TColor(0xFFFF00));
     QVERIFY_THROWS_EXCEPTION(EConvertError, ini.ReadColor(s, QStringLiteral("bad"), 0));
+    // The message reaches the user through the common base, non-ASCII text intact.
+    try {
+        ini.ReadColor(s, QStringLiteral("badUtf8"), 0);
+        QFAIL("ReadColor should have failed");
+    } catch (const EPondrelError& error) {
+        QCOMPARE(error.message(), QString::fromUtf8("\"r\xC3\xB6tlich\" is an invalid integer"));
+    }
 }
 
 void tst_IniEngine::readingOptions_data()
@@ -1003,19 +1010,50 @@ void tst_IniEngine::destructorSwallowsWriteError()
 }
 
 // A line break in a value would let it plant lines of its own, even whole sections, in the
-// file (a path named "a\nOnAppStart=x.pnts" would set the start script).
+// file (a path named "a\nOnAppStart=x.pnts" would set the start script). The message names
+// what holds the break.
 void tst_IniEngine::lineBreaksAreRefused_data()
 {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("message");
 
-    QTest::newRow("LF in a value") << "pondrel" << "CurrentList" << "/a\nOnAppStart=/evil.pnts";
-    QTest::newRow("CR in a value") << "pondrel" << "CurrentList" << "/a\r[other]";
-    QTest::newRow("end-of-text mark in a value") << "pondrel" << "CurrentList" << QString("/a") + QChar(26) + "b";
-    QTest::newRow("LF in a key") << "pondrel" << "Current\nList" << "/a";
-    QTest::newRow("LF in a section") << "pon\ndrel" << "CurrentList" << "/a";
-    QTest::newRow("LF with an empty key") << "pondrel" << "" << "\n";
+    const QString endOfText = QString("/a") + QChar(26) + "b";
+    QTest::newRow("LF in a value")
+        << "pondrel"
+        << "CurrentList"
+        << "/a\nOnAppStart=/evil.pnts"
+        << "\"/a\nOnAppStart=/evil.pnts\" cannot be stored under \"CurrentList\": it holds a line break";
+    QTest::newRow("CR in a value") << "pondrel"
+                                   << "CurrentList"
+                                   << "/a\r[other]"
+                                   << "\"/a\r[other]\" cannot be stored under \"CurrentList\": it holds a line break";
+    QTest::newRow("end-of-text mark in a value")
+        << "pondrel"
+        << "CurrentList" << endOfText
+        << "\"" + endOfText + "\" cannot be stored under \"CurrentList\": it holds a line break";
+    QTest::newRow("LF in a key") << "pondrel"
+                                 << "Current\nList"
+                                 << "/a"
+                                 << "The key \"Current\nList\" cannot be stored: it holds a line break";
+    QTest::newRow("CR in a key, and in the value")
+        << "pondrel"
+        << "Current\rList"
+        << "/a\r"
+        << "The key \"Current\rList\" cannot be stored: it holds a line break";
+    QTest::newRow("LF in a section") << "pon\ndrel"
+                                     << "CurrentList"
+                                     << "/a"
+                                     << "The section name \"pon\ndrel\" cannot be stored: it holds a line break";
+    QTest::newRow("end-of-text mark in a section, LF in the key")
+        << QString("pon") + QChar(26) << "Current\nList"
+        << "/a"
+        << "The section name \"pon" + QString(QChar(26)) + "\" cannot be stored: it holds a line break";
+    QTest::newRow("LF with an empty key") << "pondrel"
+                                          << ""
+                                          << "\n"
+                                          << "\"\n\" cannot be stored under \"\": it holds a line break";
 }
 
 void tst_IniEngine::lineBreaksAreRefused()
@@ -1023,11 +1061,17 @@ void tst_IniEngine::lineBreaksAreRefused()
     QFETCH(QString, section);
     QFETCH(QString, key);
     QFETCH(QString, value);
+    QFETCH(QString, message);
     const QByteArray before = "[pondrel]\r\nCurrentList=/old.pntl\r\n\r\n";
     const QString file = fixture(before);
     {
         TIniEngine ini(file);
-        QVERIFY_THROWS_EXCEPTION(EIniValueError, ini.WriteString(section, key, value));
+        try {
+            ini.WriteString(section, key, value);
+            QFAIL("WriteString should have refused");
+        } catch (const EIniValueError& error) {
+            QCOMPARE(error.message(), message);
+        }
         QVERIFY(!ini.HasChanged());
         QCOMPARE(ini.ReadString("pondrel", "CurrentList", "-"), QString("/old.pntl"));
         ini.UpdateFile();

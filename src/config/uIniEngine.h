@@ -1,6 +1,8 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/uError.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -8,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <unordered_map>
 #include <vector>
 
@@ -24,18 +25,22 @@
 using TColor = quint32;
 
 // A text that should name a colour or an integer and does neither.
-class EConvertError : public std::runtime_error {
+class EConvertError : public EPondrelError {
 public:
     explicit EConvertError(const QString& message);
 };
 
 // A section name, key or value that the line-based file cannot hold: a line break or an
 // end-of-text mark in it would turn the rest into lines, keys or sections of their own.
-class EIniValueError : public std::runtime_error {
+class EIniValueError : public EPondrelError {
 public:
     explicit EIniValueError(const QString& message);
     // ""<value>" cannot be stored under "<key>": it holds a line break"
     static EIniValueError lineBreak(const QString& key, const QString& value);
+    // "The key "<key>" cannot be stored: it holds a line break"
+    static EIniValueError lineBreakInKey(const QString& key);
+    // "The section name "<section>" cannot be stored: it holds a line break"
+    static EIniValueError lineBreakInSectionName(const QString& section);
 };
 
 // True when the text holds no CR, LF or end-of-text mark (code 26).
@@ -79,6 +84,15 @@ private:
     std::vector<Line> m_lines;
     std::vector<QByteArray> m_owned;
 };
+
+// Inline: key lookups and the writer take every line through it.
+inline QByteArrayView TLineList::bytes(int index) const
+{
+    const Line& entry = m_lines[size_t(index)];
+    if (entry.size & OwnedBit)
+        return m_owned[entry.offset];
+    return QByteArrayView(m_source.constData() + entry.offset, qsizetype(entry.size));
+}
 
 // The sections, in file order; new sections are appended.
 class TSectionList final {
@@ -173,7 +187,10 @@ public:
     bool TrimAroundEquals = false;
     bool UnquoteValues = false;
     bool TrimLineEnds = false;
-    // I/O buffer size for reading and writing; 0 or less uses the platform's default.
+    // Bounds the file I/O. A load reads the file whole into memory, unbuffered, in reads of
+    // at most this many bytes (past the size the file reports, 4 KiB at a time); a write-back
+    // gathers its output in a buffer of this size (or of the output's, when smaller) and
+    // writes at most this many bytes at a time. 0 or less sets no bound.
     qint32 BufferSize = 524287;
     DuplicateSectionHandler OnDuplicateSection;
 

@@ -2,7 +2,7 @@
 #include "platform/uFileError.h"
 
 EFileError::EFileError(const QString& message)
-    : std::runtime_error(message.toStdString())
+    : EPondrelError(message)
 {
 }
 
