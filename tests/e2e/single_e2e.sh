@@ -7,7 +7,7 @@ set -euo pipefail
 bin=$1
 root=$PONDREL_TEST_ROOT log=$PONDREL_OPENED_LOG
 config="$XDG_CONFIG_HOME/Wendle/Wendle.cfg"
-fail() { echo "FAIL: $*" >&2; echo "--- handler log:" >&2; cat "$log" >&2; exit 1; }
+. "$(dirname "$0")/handler_log.sh"
 
 echo start > "$root/start.txt"; echo stop > "$root/stop.txt"
 printf '%s\n' "$root/start.txt" > "$root/start.pnts"

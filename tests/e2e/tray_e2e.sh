@@ -21,16 +21,7 @@ printf '[pondrel]\r\nCurrentList=%s\r\nOnAppStart=%s\r\nOnAppStop=%s\r\n\r\n' \
     "$root/list.pntl" "$root/start.pnts" "$root/stop.pnts" > "$config"
 cp "$config" "$root/config.before"
 
-fail() { echo "FAIL: $*" >&2; echo "--- handler log:" >&2; cat "$log" >&2; exit 1; }
-
-# Waits until the handler log holds n lines (the handlers run detached).
-wait_log_lines() {
-    for _ in $(seq 100); do
-        [ "$(wc -l < "$log")" -ge "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "expected $1 opened paths"
-}
+. "$(dirname "$0")/handler_log.sh"
 
 # The window of the embedded icon: pondrel's window below trayer's "panel".
 tray_icon_window() {
@@ -72,20 +63,23 @@ xdotool key Down Right Return   # Launch > first entry
 wait_log_lines 4
 sleep 0.3
 
+# Waits until the icon is docked and the stand-in window is gone; sets target.
+icon_takes_over() {
+    for _ in $(seq 100); do
+        target=$(tray_icon_window)
+        [ -n "$target" ] && ! xdotool search --onlyvisible --name '^pondrelLaunch$' >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 if [ "$mode" = fallback ]; then
     # A tray host that appears later takes over: the icon docks and the window goes.
     trayer --edge top --align right --widthtype pixel --width 120 --height 32 \
         --SetDockType true --transparent false >"$root/late-trayer.log" 2>&1 &
     late_tray=$!
     trap 'kill $late_tray 2>/dev/null' EXIT
-    target=""
-    for _ in $(seq 100); do
-        target=$(tray_icon_window)
-        [ -n "$target" ] && ! xdotool search --onlyvisible --name '^pondrelLaunch$' >/dev/null 2>&1 && break
-        target=""
-        sleep 0.1
-    done
-    [ -n "$target" ] || fail "the icon did not take over from the window when a tray appeared"
+    icon_takes_over || fail "the icon did not take over from the window when a tray appeared"
 
     # The tray goes away: the window stands in again; a tray that comes back takes the icon.
     kill "$late_tray"; wait "$late_tray" 2>/dev/null || true
@@ -94,14 +88,7 @@ if [ "$mode" = fallback ]; then
     trayer --edge top --align right --widthtype pixel --width 120 --height 32 \
         --SetDockType true --transparent false >"$root/late-trayer.log" 2>&1 &
     late_tray=$!
-    target=""
-    for _ in $(seq 100); do
-        target=$(tray_icon_window)
-        [ -n "$target" ] && ! xdotool search --onlyvisible --name '^pondrelLaunch$' >/dev/null 2>&1 && break
-        target=""
-        sleep 0.1
-    done
-    [ -n "$target" ] || fail "the icon did not dock again when the tray came back"
+    icon_takes_over || fail "the icon did not dock again when the tray came back"
 fi
 
 open_menu

@@ -18,14 +18,7 @@ stage=$(cd "$1" && pwd)
 root=$PONDREL_TEST_ROOT log=$PONDREL_OPENED_LOG
 exe=$stage/pondrel.exe
 
-fail() { echo "FAIL: $*" >&2; echo "--- handler log:" >&2; cat "$log" >&2; exit 1; }
-wait_log_lines() {
-    for _ in $(seq 200); do
-        [ "$(wc -l <"$log")" -ge "$1" ] && return 0
-        sleep 0.1
-    done
-    fail "expected $1 opened paths, got $(wc -l <"$log")"
-}
+. "$here/../e2e/handler_log.sh"
 stop_wine() { wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
 
@@ -73,7 +66,7 @@ for _ in $(seq 600); do
 done
 [ -n "$icon" ] || fail "the icon did not dock"
 echo "docked after $(echo "$(date +%s.%N) - $started" | bc) s"
-wait_log_lines 1
+wait_log_lines 1 200
 [ "$(sed -n 1p "$log")" = "$files/start.txt" ] || fail "the start script did not run first"
 
 # Right-clicks the icon and prints the menu's window: the program's window that was not
@@ -94,7 +87,7 @@ open_menu() {
 }
 menu=$(open_menu)
 xdotool key --window "$menu" Down Right Return   # Launch > Mail
-wait_log_lines 4
+wait_log_lines 4 200
 # Each path starts its own winebrowser: they reach the recorder in any order.
 mail=$(printf '%s\n' "$files/mail 1.txt" "$files/mail2.dat" "$files/Größe.txt" | sort)
 [ "$(sed -n '2,$p' "$log" | sort)" = "$mail" ] || fail "Launch > Mail did not open the task's paths"
@@ -105,7 +98,7 @@ xdotool key --window "$menu" Up Return
 code=0
 wait "$app" || code=$?
 [ "$code" = 0 ] || fail "exit code $code"
-wait_log_lines 5
+wait_log_lines 5 200
 [ "$(sed -n 5p "$log")" = "$files/stop.txt" ] || fail "the exit script did not run last"
 cmp -s "$config" "$root/config.before" || { diff <(od -c "$root/config.before") <(od -c "$config") >&2; fail "the configuration changed"; }
 echo "tray: menu, Launch > Mail, exit script, Exit code 0, configuration bytes kept"
@@ -114,7 +107,7 @@ echo "tray: menu, Launch > Mail, exit script, Exit code 0, configuration bytes k
 : >"$log"
 # "x.pnts run": runs the task and ends, no window.
 (cd "$root" && timeout 60 wine "$exe" 'mail.pnts' run) || fail "x.pnts run failed"
-wait_log_lines 3
+wait_log_lines 3 200
 [ "$(sort "$log")" = "$mail" ] || fail "x.pnts run did not open the task's paths"
 
 # Starts pondrel.exe on a file, waits for the window whose title holds the given text and
