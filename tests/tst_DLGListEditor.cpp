@@ -772,7 +772,7 @@ private slots:
         QStringList offered;
         const auto recordAndCancel = [&offered](QFileDialog* dialog) {
             offered << dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text()
-                    << dialog->directory().absolutePath();
+                    << QDir::toNativeSeparators(dialog->directory().absolutePath());
             dialog->reject();
         };
         TfrmDLGListEditor editor;

@@ -72,7 +72,7 @@ private slots:
     {
         QFETCH(QString, given);
         QFETCH(QString, stored);
-        QCOMPARE(platform::absolutePath(given), QDir::toNativeSeparators(stored));
+        QCOMPARE(platform::absolutePath(given), QDir::isAbsolutePath(given) ? stored : QDir::toNativeSeparators(stored));
     }
 };
 

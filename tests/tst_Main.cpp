@@ -242,8 +242,15 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadWrite)); // in place: no new file id
             QVERIFY(file.write(bytes) == bytes.size());
             QVERIFY(file.flush());
+#ifndef Q_OS_WIN
+            // Windows keeps no status-change time to give a put-back modification time away.
             QVERIFY(file.setFileTime(past, QFileDevice::FileModificationTime));
+#endif
             file.close();
+#ifdef Q_OS_WIN
+            if (replace)
+                QFile::remove(target); // rename() does not replace there
+#endif
             if (replace)
                 QVERIFY(std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0);
         };
@@ -620,6 +627,9 @@ private slots:
     // unticked, none. The configuration file never hears of it.
     void startAtLoginThroughTheSettings()
     {
+#ifdef Q_OS_WIN
+        QSKIP("on Windows the setting is the Run key's value, not a desktop entry");
+#endif
         const QByteArray config = "[pondrel]\r\nCurrentList=/l.pntl\r\nOnAppStart=\r\nOnAppStop=\r\n";
         writeConfig(config);
         auto window = makeWindow();

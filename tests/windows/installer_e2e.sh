@@ -71,7 +71,7 @@ for key in .pnts .pntl pondrel.TaskScript pondrel.TaskList; do
     wine reg delete "HKLM\\Software\\Classes\\$key" /f >/dev/null 2>&1 || true
 done
 [ -n "$editor" ] || fail "opening x.pnts did not show pondrel's task script editor"
-xdotool key --window "$editor" Escape
+xdotool key --window "$editor" ctrl+F4
 echo "opening x.pnts through the association shows the editor"
 wineserver -w 2>/dev/null || true
 

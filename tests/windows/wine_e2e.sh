@@ -126,8 +126,9 @@ edit_with_key() {
     xdotool key --window "$win" "$key"
     wait "$app" || fail "$(basename "$file"): the program did not end with code 0"
 }
-# "x.pnts": the task script editor, closed with Escape (no changes, so no question).
-edit_with_key "$root/mail.pnts" 'Task Editor' Escape
+# "x.pnts": the task script editor, closed with Exit, Ctrl+F4 (no changes, so no question;
+# Escape does nothing there).
+edit_with_key "$root/mail.pnts" 'Task Editor' ctrl+F4
 # "x.pntl" + OK: the list becomes the current one.
 printf 'Other|%s||||\r\n' "$(w "$root/stop.pnts")" >"$root/other.pntl"
 edit_with_key "$root/other.pntl" 'Task List' Return
