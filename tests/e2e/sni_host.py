@@ -6,6 +6,7 @@
 # for it. Labels are read by the menu protocol's rules, as KDE Plasma and the GTK bars read
 # them ("__" is one "_", a lone "_" marks the access key and is not shown); GNOME's own
 # reading is met in the GNOME end-to-end test.
+import os
 import re
 import time
 
@@ -46,7 +47,8 @@ def pump(seconds=0.0):
 
 
 def wait_until(condition, timeout, what):
-    end = time.monotonic() + timeout
+    # A sanitizer build runs several times slower: PONDREL_TIME_SCALE stretches every wait.
+    end = time.monotonic() + timeout * int(os.environ.get("PONDREL_TIME_SCALE", "1"))
     while time.monotonic() < end:
         pump()
         value = condition()
