@@ -101,7 +101,14 @@ TTrayHostWatch::~TTrayHostWatch() = default;
 
 void TTrayHostWatch::checkStatusNotifier()
 {
-    update(hostRegistered(QDBusConnection::sessionBus()), m_embedding);
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    const bool registered = hostRegistered(bus);
+    update(registered, m_embedding);
+    // A watcher that has just started may register its host a moment later, and its signal
+    // can pass before anything listens: look again until it does or goes away.
+    const QDBusConnectionInterface* daemon = bus.interface();
+    if (!registered && daemon && daemon->isServiceRegistered(WatcherService))
+        QTimer::singleShot(500, this, &TTrayHostWatch::checkStatusNotifier);
 }
 
 void TTrayHostWatch::checkEmbedding()
