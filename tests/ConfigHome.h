@@ -1,6 +1,8 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #pragma once
 
+#include "config/uConfig.h"
+
 #include <QDir>
 #include <QSettings>
 #include <QString>
@@ -88,3 +90,12 @@ private:
     QByteArray m_old;
 #endif
 };
+
+// Stores one setting the way each command does: read the file, change it, save it.
+inline void storeSetting(const QString& configFile, const config::TSetting& setting, const QString& value,
+                         const QString& section = config::Section)
+{
+    config::TSettings settings(configFile, section);
+    settings.setValue(setting, value);
+    settings.save();
+}

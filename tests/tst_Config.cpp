@@ -155,8 +155,8 @@ void tst_Config::createFolderWithMissingParents()
     config::CreateConfigFolder(folder); // an existing folder is fine
 
     const QString cfg = config::ConfigFileName(folder);
-    config::WriteSetting(cfg, config::KeyCurrentList, QStringLiteral("/lists/a.pntl"));
-    QCOMPARE(config::ReadSetting(cfg, config::KeyCurrentList), QStringLiteral("/lists/a.pntl"));
+    storeSetting(cfg, config::CurrentList, QStringLiteral("/lists/a.pntl"));
+    QCOMPARE(config::TSettings(cfg).value(config::CurrentList), QStringLiteral("/lists/a.pntl"));
 }
 
 // What a save cut off by a kill left beside the configuration goes at the next start, once
@@ -188,7 +188,7 @@ void tst_Config::staleSavesAreRemoved()
 
 void tst_Config::missingFileReadsEmpty()
 {
-    QCOMPARE(config::ReadSetting(file(), config::KeyOnAppStart), QString());
+    QCOMPARE(config::TSettings(file()).value(config::OnAppStart), QString());
     QVERIFY(!QFile::exists(file()));
 }
 
@@ -206,16 +206,16 @@ void tst_Config::valuesStoredWhole_data()
 void tst_Config::valuesStoredWhole()
 {
     QFETCH(QString, value);
-    config::WriteSetting(file(), config::KeyCurrentList, value);
+    storeSetting(file(), config::CurrentList, value);
     QCOMPARE(fileBytes(file()), "[pondrel]\r\nCurrentList=" + value.toUtf8() + "\r\n\r\n");
-    QCOMPARE(config::ReadSetting(file(), config::KeyCurrentList), value);
+    QCOMPARE(config::TSettings(file()).value(config::CurrentList), value);
 }
 
 void tst_Config::capitalisedSectionReadsAlike()
 {
     putBytes(file(), "[Pondrel]\r\nCurrentList=/a.pntl\r\nonappstart=/start.pnts\r\n\r\n");
-    QCOMPARE(config::ReadSetting(file(), config::KeyCurrentList), QStringLiteral("/a.pntl"));
-    QCOMPARE(config::ReadSetting(file(), config::KeyOnAppStart), QStringLiteral("/start.pnts"));
+    QCOMPARE(config::TSettings(file()).value(config::CurrentList), QStringLiteral("/a.pntl"));
+    QCOMPARE(config::TSettings(file()).value(config::OnAppStart), QStringLiteral("/start.pnts"));
 }
 
 void tst_Config::headerKeepsFirstSpelling_data()
@@ -230,18 +230,18 @@ void tst_Config::headerKeepsFirstSpelling()
 {
     QFETCH(QString, first);
     QFETCH(QString, second);
-    config::WriteSetting(file(), config::KeyCurrentList, QStringLiteral("/one.pntl"), first);
-    config::WriteSetting(file(), config::KeyCurrentList, QStringLiteral("/two.pntl"), second);
-    config::WriteSetting(file(), config::KeyOnAppStop, QStringLiteral("/stop.pnts"), second);
+    storeSetting(file(), config::CurrentList, QStringLiteral("/one.pntl"), first);
+    storeSetting(file(), config::CurrentList, QStringLiteral("/two.pntl"), second);
+    storeSetting(file(), config::OnAppStop, QStringLiteral("/stop.pnts"), second);
     QCOMPARE(fileBytes(file()), "[" + first.toUtf8() + "]\r\nCurrentList=/two.pntl\r\nOnAppStop=/stop.pnts\r\n\r\n");
 }
 
 void tst_Config::keysInOrderOfFirstWrite()
 {
-    config::WriteSetting(file(), config::KeyOnAppStop, QStringLiteral("/stop.pnts"));
-    config::WriteSetting(file(), config::KeyCurrentList, QString());
-    config::WriteSetting(file(), config::KeyOnAppStart, QStringLiteral("/start.pnts"));
-    config::WriteSetting(file(), config::KeyCurrentList, QStringLiteral("/list.pntl"));
+    storeSetting(file(), config::OnAppStop, QStringLiteral("/stop.pnts"));
+    storeSetting(file(), config::CurrentList, QString());
+    storeSetting(file(), config::OnAppStart, QStringLiteral("/start.pnts"));
+    storeSetting(file(), config::CurrentList, QStringLiteral("/list.pntl"));
     QCOMPARE(fileBytes(file()),
         QByteArray("[pondrel]\r\nOnAppStop=/stop.pnts\r\nCurrentList=/list.pntl\r\nOnAppStart=/start.pnts\r\n\r\n"));
 }
@@ -251,7 +251,7 @@ void tst_Config::otherContentSurvivesWrites()
     const QByteArray before = "[other]\r\n; a comment\r\nk = v\r\n\r\n[pondrel]\r\nCurrentList=/a.pntl\r\n"
                               "unknown=kept\r\n\r\n";
     putBytes(file(), before);
-    config::WriteSetting(file(), config::KeyCurrentList, QStringLiteral("/b.pntl"));
+    storeSetting(file(), config::CurrentList, QStringLiteral("/b.pntl"));
     QByteArray expected = before;
     expected.replace("/a.pntl", "/b.pntl");
     QCOMPARE(fileBytes(file()), expected);
@@ -260,10 +260,10 @@ void tst_Config::otherContentSurvivesWrites()
 void tst_Config::writeWithoutFolderFails()
 {
     const QString cfg = m_dir.filePath(QStringLiteral("never-created/Wendle.cfg"));
-    QCOMPARE(config::ReadSetting(cfg, config::KeyCurrentList), QString());
+    QCOMPARE(config::TSettings(cfg).value(config::CurrentList), QString());
     // The failed write is reported to the caller; the engine's destructor only warns.
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Unable to create file")));
-    QVERIFY_THROWS_EXCEPTION(EFileError, config::WriteSetting(cfg, config::KeyCurrentList, QStringLiteral("/x")));
+    QVERIFY_THROWS_EXCEPTION(EFileError, storeSetting(cfg, config::CurrentList, QStringLiteral("/x")));
     QVERIFY(!QFileInfo::exists(cfg));
 }
 

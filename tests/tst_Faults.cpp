@@ -274,11 +274,11 @@ void tst_Faults::configFolderFailsBetweenReadAndWrite()
     writeFile(file, OldConfig);
 
     TIniEngine ini(file);
-    QCOMPARE(ini.ReadString(config::Section, config::KeyCurrentList, QString()), QString("/home/u/old.pntl"));
+    QCOMPARE(ini.ReadString(config::Section, config::CurrentList.key, QString()), QString("/home/u/old.pntl"));
     QVERIFY(fs.apply(fault));
     const QStringList before = entries(folder);
 
-    ini.WriteString(config::Section, config::KeyCurrentList, QStringLiteral("/home/u/new.pntl"));
+    ini.WriteString(config::Section, config::CurrentList.key, QStringLiteral("/home/u/new.pntl"));
     try {
         ini.UpdateFile();
         QFAIL("UpdateFile succeeded on a failing file system");
@@ -288,12 +288,12 @@ void tst_Faults::configFolderFailsBetweenReadAndWrite()
     QVERIFY(ini.HasChanged());
     QCOMPARE(readAll(file), OldConfig);
     QCOMPARE(entries(folder), before); // no half-written temporary file left behind
-    QCOMPARE(ini.ReadString(config::Section, config::KeyCurrentList, QString()), QString("/home/u/new.pntl"));
+    QCOMPARE(ini.ReadString(config::Section, config::CurrentList.key, QString()), QString("/home/u/new.pntl"));
 
     fs.undo(fault);
     ini.UpdateFile();
     QVERIFY(!ini.HasChanged());
-    QCOMPARE(config::ReadSetting(file, config::KeyCurrentList), QString("/home/u/new.pntl"));
+    QCOMPARE(config::TSettings(file).value(config::CurrentList), QString("/home/u/new.pntl"));
     QCOMPARE(TIniEngine(file).ReadString(QStringLiteral("other"), QStringLiteral("kept"), QString()), QString("1"));
     QVERIFY(readAll(file).contains("; a note\r\n"));
 }
@@ -313,7 +313,7 @@ void tst_Faults::configFolderThatCouldNotBeCreated()
     const QString file = config::ConfigFileName(folder);
 
     QVERIFY(!errorreport::Guarded(
-        [&] { config::WriteSetting(file, config::KeyCurrentList, QStringLiteral("/home/u/new.pntl")); }));
+        [&] { storeSetting(file, config::CurrentList, QStringLiteral("/home/u/new.pntl")); }));
     QCOMPARE(m_errors.value(0), QStringLiteral("Unable to create file \"%1\": Read-only file system").arg(file));
     fs.undo(QStringLiteral("read-only"));
 }
@@ -339,7 +339,7 @@ void tst_Faults::settingWrittenIntoAFailingFolder()
     QVERIFY(fs.apply(fault));
 
     const bool reported = !errorreport::Guarded(
-        [&] { config::WriteSetting(file, config::KeyCurrentList, QStringLiteral("/home/u/new.pntl")); });
+        [&] { storeSetting(file, config::CurrentList, QStringLiteral("/home/u/new.pntl")); });
     QVERIFY(reported);
     QCOMPARE(m_errors.size(), 1);
     QCOMPARE(m_errors.first(), QStringLiteral("Unable to create file \"%1\": %2").arg(file, reason));
@@ -347,7 +347,7 @@ void tst_Faults::settingWrittenIntoAFailingFolder()
 
     // Writing what is already there needs no write at all, so it cannot fail.
     QVERIFY(errorreport::Guarded(
-        [&] { config::WriteSetting(file, config::KeyCurrentList, QStringLiteral("/home/u/old.pntl")); }));
+        [&] { storeSetting(file, config::CurrentList, QStringLiteral("/home/u/old.pntl")); }));
     fs.undo(fault);
 }
 

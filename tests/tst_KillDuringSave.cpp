@@ -63,7 +63,7 @@ int saveForever(const QString& dir)
     for (unsigned round = 0;; ++round) {
         const char letter = round % 2 ? 'B' : 'A';
         TIniEngine ini(files.config);
-        ini.WriteString(config::Section, config::KeyCurrentList, longValue(letter));
+        ini.WriteString(config::Section, config::CurrentList.key, longValue(letter));
         ini.UpdateFile();
         WriteTaskList(files.list, tasks(letter));
         textfile::writeBytes(files.script, script(letter));
@@ -87,7 +87,7 @@ private slots:
             WriteTaskList(files.list, tasks(letter));
             listVersions[i] = fileBytes(files.list);
             TIniEngine ini(files.config);
-            ini.WriteString(config::Section, config::KeyCurrentList, longValue(letter));
+            ini.WriteString(config::Section, config::CurrentList.key, longValue(letter));
             ini.UpdateFile();
             configVersions[i] = fileBytes(files.config);
         }

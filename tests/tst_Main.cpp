@@ -485,7 +485,7 @@ private slots:
         VerifyModalDriver(driver);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().startsWith("Unable to open file \"" + stop + "\""), qPrintable(m_errors.first()));
-        QCOMPARE(config::ReadSetting(configFile(), config::KeyCurrentList), QString());
+        QCOMPARE(config::TSettings(configFile()).value(config::CurrentList), QString());
         QVERIFY(QFile::exists(configFile()));
     }
 
@@ -822,15 +822,17 @@ private slots:
         putBytes(path("list.pntl"), "A|/a.pnts||||\r\n");
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
-        // New empties the list's file name; OK then makes "no list" current.
-        WhenModal<TfrmDLGListEditor>([](TfrmDLGListEditor* editor) {
+        // New empties the list's file name; OK then makes "no list" current. What another
+        // process stored while the editor was open stays.
+        WhenModal<TfrmDLGListEditor>([this](TfrmDLGListEditor* editor) {
+            storeSetting(configFile(), config::OnAppStart, QStringLiteral("/start.pnts"));
             editor->ListModified = false;
             editor->actFileNewExecute();
             editor->accept();
         });
         window->actApplicationEditorExecute();
         QCOMPARE(window->CurrentListFile, QString());
-        QCOMPARE(fileBytes(configFile()), QByteArray("[pondrel]\r\nCurrentList=\r\n\r\n"));
+        QCOMPARE(fileBytes(configFile()), QByteArray("[pondrel]\r\nCurrentList=\r\nOnAppStart=/start.pnts\r\n\r\n"));
     }
 };
 

@@ -31,8 +31,9 @@ void editTaskList(const QString& path)
         config::CreateConfigFolder(configFolder);
         // The path as given, not where the list was last saved; made absolute, since the
         // tray that reads it runs in another folder.
-        config::WriteSetting(config::ConfigFileName(configFolder), config::KeyCurrentList,
-                             platform::absolutePath(path), config::DispatchSection);
+        config::TSettings settings(config::ConfigFileName(configFolder), config::DispatchSection);
+        settings.setValue(config::CurrentList, platform::absolutePath(path));
+        settings.save();
     });
 }
 } // namespace

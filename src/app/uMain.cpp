@@ -7,7 +7,6 @@
 #include "ui_uMain.h"
 
 #include "config/uConfig.h"
-#include "config/uIniEngine.h"
 #include "forms/uAsk.h"
 #include "forms/uDLGListEditor.h"
 #include "forms/uDLGSettings.h"
@@ -112,9 +111,9 @@ void TfrmMain::FormCreate()
     hide();
     // A configuration or start script that cannot be read is reported; the tray stays.
     errorreport::Guarded([this] {
-        TIniEngine ini(ConfigFileName);
-        CurrentListFile = ini.ReadString(config::Section, config::KeyCurrentList, QString());
-        const QString startScript = ini.ReadString(config::Section, config::KeyOnAppStart, QString());
+        config::TSettings settings(ConfigFileName);
+        CurrentListFile = settings.value(config::CurrentList);
+        const QString startScript = settings.value(config::OnAppStart);
         if (!startScript.isEmpty())
             RunTaskScript(startScript);
     });
@@ -147,7 +146,7 @@ void TfrmMain::popMainPopup()
 void TfrmMain::refreshLaunchMenu()
 {
     CurrentListFile = m_currentListCache.get(ConfigFileName, [](const QString& configFile) {
-        return config::ReadSetting(configFile, config::KeyCurrentList);
+        return config::TSettings(configFile).value(config::CurrentList);
     });
     if (!platform::fileExists(CurrentListFile))
         return;
@@ -169,16 +168,18 @@ void TfrmMain::mnuLaunchItemClick(QString scriptPath)
 void TfrmMain::actApplicationEditorExecute()
 {
     errorreport::Guarded([this] {
-        CurrentListFile = config::ReadSetting(ConfigFileName, config::KeyCurrentList);
+        CurrentListFile = config::TSettings(ConfigFileName).value(config::CurrentList);
         TfrmDLGListEditor editor(isVisible() ? this : nullptr);
         if (platform::fileExists(CurrentListFile))
             editor.LoadTaskList(CurrentListFile);
         if (editor.exec() == mrOK) {
-            // Stored first: a path that cannot be stored must not become the current list,
-            // or every Exit would fail on it.
-            const QString chosen = editor.ListFileName;
-            config::WriteSetting(ConfigFileName, config::KeyCurrentList, chosen);
-            CurrentListFile = chosen;
+            // Read again: the file may have changed while the editor was open. Stored first:
+            // a path that cannot be stored must not become the current list, or every Exit
+            // would fail on it.
+            config::TSettings settings(ConfigFileName);
+            settings.setValue(config::CurrentList, editor.ListFileName);
+            settings.save();
+            CurrentListFile = editor.ListFileName;
         }
     });
 }
@@ -186,31 +187,25 @@ void TfrmMain::actApplicationEditorExecute()
 void TfrmMain::actApplicationSettingsExecute()
 {
     errorreport::Guarded([this] {
-        TIniEngine ini(ConfigFileName);
-        TfrmDLGSettings settings(isVisible() ? this : nullptr);
-        CurrentListFile = ini.ReadString(config::Section, config::KeyCurrentList, QString());
-        settings.feCurrentList()->setFileName(CurrentListFile);
-        settings.feStartList()->setFileName(ini.ReadString(config::Section, config::KeyOnAppStart, QString()));
-        settings.feExitList()->setFileName(ini.ReadString(config::Section, config::KeyOnAppStop, QString()));
+        config::TSettings settings(ConfigFileName);
+        TfrmDLGSettings dialog(isVisible() ? this : nullptr);
+        CurrentListFile = settings.value(config::CurrentList);
+        dialog.feCurrentList()->setFileName(CurrentListFile);
+        dialog.feStartList()->setFileName(settings.value(config::OnAppStart));
+        dialog.feExitList()->setFileName(settings.value(config::OnAppStop));
         const bool autostart = platform::autostartEnabled();
-        settings.cbAutostart()->setChecked(autostart);
-        if (settings.exec() != mrOK)
+        dialog.cbAutostart()->setChecked(autostart);
+        if (dialog.exec() != mrOK)
             return;
-        const std::pair<QString, QString> values[] = {
-            { config::KeyCurrentList, settings.feCurrentList()->fileName() },
-            { config::KeyOnAppStart, settings.feStartList()->fileName() },
-            { config::KeyOnAppStop, settings.feExitList()->fileName() },
-        };
         // All three or none: a value the file cannot hold stops the command before any write.
-        for (const auto& [key, value] : values) {
-            if (!IsIniStorable(value))
-                throw EIniValueError::lineBreak(key, value);
-        }
-        CurrentListFile = values[0].second;
-        for (const auto& [key, value] : values)
-            ini.WriteString(config::Section, key, value);
-        ini.UpdateFile();
-        if (settings.cbAutostart()->isChecked() != autostart)
+        settings.setValues({
+            { config::CurrentList, dialog.feCurrentList()->fileName() },
+            { config::OnAppStart, dialog.feStartList()->fileName() },
+            { config::OnAppStop, dialog.feExitList()->fileName() },
+        });
+        CurrentListFile = dialog.feCurrentList()->fileName();
+        settings.save();
+        if (dialog.cbAutostart()->isChecked() != autostart)
             platform::setAutostart(!autostart);
     });
 }
@@ -238,10 +233,7 @@ bool TfrmMain::FormClose()
 {
     QString stopScript;
     const bool stored = errorreport::Guarded([this, &stopScript] {
-        TIniEngine ini(ConfigFileName);
-        stopScript = ini.ReadString(config::Section, config::KeyOnAppStop, QString());
-        ini.WriteString(config::Section, config::KeyCurrentList, CurrentListFile);
-        ini.UpdateFile();
+        storeOnExit(stopScript);
     });
     if (!stored && AskUser(ExitAnywayQuestion) != mrYes)
         return false;
@@ -252,6 +244,15 @@ bool TfrmMain::FormClose()
             RunTaskScript(stopScript);
     });
     return true;
+}
+
+// Stores the current list. The exit script is told first: it still runs when the store fails.
+void TfrmMain::storeOnExit(QString& stopScript)
+{
+    config::TSettings settings(ConfigFileName);
+    stopScript = settings.value(config::OnAppStop);
+    settings.setValue(config::CurrentList, CurrentListFile);
+    settings.save();
 }
 
 // Without a tray host the application would run unseen and could not even be ended, so
@@ -315,10 +316,7 @@ void TfrmMain::EndSession()
     // The exit script is known even when the file cannot be written.
     QString stopScript;
     reportToStandardError([this, &stopScript] {
-        TIniEngine ini(ConfigFileName);
-        stopScript = ini.ReadString(config::Section, config::KeyOnAppStop, QString());
-        ini.WriteString(config::Section, config::KeyCurrentList, CurrentListFile);
-        ini.UpdateFile();
+        storeOnExit(stopScript);
     });
     reportToStandardError([&stopScript] {
         if (!stopScript.isEmpty())

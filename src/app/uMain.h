@@ -80,6 +80,7 @@ private:
     void buildMenu();
     void loadMenuIcons();
     void refreshLaunchMenu();
+    void storeOnExit(QString& stopScript);
     void showFallbackWindow(bool show);
 
     std::unique_ptr<Ui::frmMain> m_ui;

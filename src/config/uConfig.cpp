@@ -1,7 +1,6 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "config/uConfig.h"
 
-#include "config/uIniEngine.h"
 #include "platform/uPlatform.h"
 
 #include <QDateTime>
@@ -44,17 +43,35 @@ void RemoveStaleSaves(const QString& configFolder)
     }
 }
 
-QString ReadSetting(const QString& configFile, const QString& key)
+TSettings::TSettings(const QString& configFile, const QString& section)
+    : m_ini(configFile)
+    , m_section(section)
 {
-    TIniEngine ini(configFile);
-    return ini.ReadString(Section, key, QString());
 }
 
-void WriteSetting(const QString& configFile, const QString& key, const QString& value, const QString& section)
+QString TSettings::value(const TSetting& setting)
 {
-    TIniEngine ini(configFile);
-    ini.WriteString(section, key, value);
-    ini.UpdateFile();
+    return m_ini.ReadString(m_section, setting.key, setting.defaultValue);
+}
+
+void TSettings::setValues(std::initializer_list<TValue> values)
+{
+    for (const TValue& item : values) {
+        if (!IsIniStorable(item.value))
+            throw EIniValueError::lineBreak(item.setting.key, item.value);
+    }
+    for (const TValue& item : values)
+        m_ini.WriteString(m_section, item.setting.key, item.value);
+}
+
+void TSettings::setValue(const TSetting& setting, const QString& value)
+{
+    m_ini.WriteString(m_section, setting.key, value);
+}
+
+void TSettings::save()
+{
+    m_ini.UpdateFile();
 }
 
 } // namespace config
