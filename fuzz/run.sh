@@ -10,7 +10,7 @@ shift || true
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${PONDREL_FUZZ_BUILD:-$root/build/fuzz}
 
-CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja >/dev/null
+CC=clang CXX=clang++ cmake -S "$root/fuzz" -B "$build" -G Ninja -DPONDREL_WERROR="${PONDREL_WERROR:-OFF}" >/dev/null
 cmake --build "$build"
 
 if [ $# -gt 0 ]; then

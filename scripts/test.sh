@@ -8,7 +8,9 @@ cd "$(dirname "$0")/.."
 quick=0
 [ "${1:-}" = --quick ] && quick=1
 scripts/deps.sh test
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+# Every build below treats a compiler warning as an error.
+export PONDREL_WERROR=ON
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPONDREL_WERROR=ON \
       -DPONDREL_BUILD_TESTS=ON -DPONDREL_BUILD_BENCH=ON >/dev/null
 cmake --build build/test
 if [ "$quick" = 1 ]; then
@@ -27,7 +29,7 @@ fuzz/run.sh 5
 # The whole suite again under AddressSanitizer, UndefinedBehaviorSanitizer and
 # LeakSanitizer. Leaks inside third-party libraries (fonts, X, D-Bus) are suppressed by
 # tests/lsan.supp; a leak or a report in pondrel's own code fails the run.
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPONDREL_SANITIZE=ON \
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPONDREL_SANITIZE=ON -DPONDREL_WERROR=ON \
       -DPONDREL_BUILD_TESTS=ON -DPONDREL_BUILD_BENCH=OFF >/dev/null
 cmake --build build/asan
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \

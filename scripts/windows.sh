@@ -141,7 +141,7 @@ fi
 step "pondrel.exe and the test suites"
 cmake -S . -B "$out/build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DPONDREL_BUILD_TESTS=ON -DPONDREL_BUILD_BENCH=ON >/dev/null
+    -DPONDREL_BUILD_TESTS=ON -DPONDREL_BUILD_BENCH=ON -DPONDREL_WERROR="${PONDREL_WERROR:-OFF}" >/dev/null
 nice cmake --build "$out/build"
 
 # The folder a user unpacks: the program with every DLL and plugin it loads.

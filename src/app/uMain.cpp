@@ -4,7 +4,20 @@
 
 #include "app/uTrayIcon.h"
 
+// uic names setupUi's parameter after the form, and so after the global below.
+#if defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+#elif defined(_MSC_VER)
+#pragma warning(push)
+#pragma warning(disable : 4459)
+#endif
 #include "ui_uMain.h"
+#if defined(__GNUC__)
+#pragma GCC diagnostic pop
+#elif defined(_MSC_VER)
+#pragma warning(pop)
+#endif
 
 #include "config/uConfig.h"
 #include "forms/uAsk.h"

@@ -36,7 +36,7 @@ done
 mapfile -t sources < <(cd "$src" && find src tests -name '*.cpp' ! -name '*_linux.cpp' \
     ! -path 'tests/win32/*' | sort)
 
-flags=(-std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Werror
+flags=(-std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Wshadow -Werror
        -DUNICODE -D_UNICODE -DQSCINTILLA_DLL -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB
        -DQT_TESTLIB_LIB -DPONDREL_VERSION=\"0\" -DPONDREL_TEST_DATA=\"data\"
        -I"$src/src" -I"$src/tests" -I"$generated")
