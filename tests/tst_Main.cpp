@@ -536,7 +536,8 @@ private slots:
             writeConfig(before);
         auto window = makeWindow();
 
-        WhenModal<TfrmDLGSettings>([typed](TfrmDLGSettings* dialog) {
+        TModalDriver driver;
+        driver.then<TfrmDLGSettings>([typed](TfrmDLGSettings* dialog) {
             if (!typed.isEmpty()) {
                 dialog->feCurrentList()->setFileName(typed.at(0));
                 dialog->feStartList()->setFileName(typed.at(1));
@@ -545,6 +546,7 @@ private slots:
             dialog->findChild<QDialogButtonBox*>("ButtonPanel1")->button(QDialogButtonBox::Ok)->click();
         });
         window->actApplicationSettingsExecute();
+        VerifyModalDriver(driver);
         QCOMPARE(fileBytes(configFile()), after);
         if (!typed.isEmpty())
             QCOMPARE(window->CurrentListFile, typed.at(0));
@@ -556,13 +558,15 @@ private slots:
         writeConfig(before);
         auto window = makeWindow();
         QStringList shown;
-        WhenModal<TfrmDLGSettings>([&shown](TfrmDLGSettings* dialog) {
+        TModalDriver driver;
+        driver.then<TfrmDLGSettings>([&shown](TfrmDLGSettings* dialog) {
             shown << dialog->feCurrentList()->fileName() << dialog->feStartList()->fileName()
                   << dialog->feExitList()->fileName();
             dialog->feCurrentList()->setFileName("/other.pntl");
             dialog->findChild<QDialogButtonBox*>("ButtonPanel1")->button(QDialogButtonBox::Cancel)->click();
         });
         window->actApplicationSettingsExecute();
+        VerifyModalDriver(driver);
         QCOMPARE(shown, (QStringList{"/l.pntl", "/s.pnts", ""}));
         QCOMPARE(fileBytes(configFile()), before);
         QCOMPARE(window->CurrentListFile, QString("/l.pntl"));
@@ -573,12 +577,14 @@ private slots:
         const QByteArray before = "[pondrel]\r\nCurrentList=/l.pntl\r\n";
         writeConfig(before);
         auto window = makeWindow();
-        WhenModal<TfrmDLGSettings>([](TfrmDLGSettings* dialog) {
+        TModalDriver driver;
+        driver.then<TfrmDLGSettings>([](TfrmDLGSettings* dialog) {
             dialog->feCurrentList()->setFileName("/new.pntl");
             dialog->feExitList()->setFileName("/x.pnts\nOnAppStart=/evil.pnts");
             dialog->findChild<QDialogButtonBox*>("ButtonPanel1")->button(QDialogButtonBox::Ok)->click();
         });
         window->actApplicationSettingsExecute();
+        VerifyModalDriver(driver);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().endsWith("cannot be stored under \"OnAppStop\": it holds a line break"),
                  qPrintable(m_errors.first()));
@@ -594,7 +600,8 @@ private slots:
     bool setStartAtLogin(TfrmMain& window, bool tick, bool ok = true)
     {
         bool shown = false;
-        WhenModal<TfrmDLGSettings>([&shown, tick, ok](TfrmDLGSettings* dialog) {
+        TModalDriver driver;
+        driver.then<TfrmDLGSettings>([&shown, tick, ok](TfrmDLGSettings* dialog) {
             shown = dialog->cbAutostart()->isChecked();
             dialog->cbAutostart()->setChecked(tick);
             dialog->findChild<QDialogButtonBox*>("ButtonPanel1")
@@ -602,6 +609,7 @@ private slots:
                 ->click();
         });
         window.actApplicationSettingsExecute();
+        VerifyModalDriver(driver);
         return shown;
     }
 
@@ -761,12 +769,15 @@ private slots:
         const QByteArray before = "[pondrel]\r\nCurrentList=/l.pntl\r\nOnAppStop=" + stop.toUtf8() + "\r\n";
         writeConfig(before);
         auto window = makeWindow();
-        WhenModal<TfrmDLGSettings>([&window](TfrmDLGSettings* dialog) {
+        TModalDriver driver;
+        driver.then<TfrmDLGSettings>([&window](TfrmDLGSettings* dialog) {
             dialog->feCurrentList()->setFileName("/typed.pntl");
             window->EndSession();
         });
+        driver.onNeverCame([] { QCoreApplication::exit(1); });
         QTimer::singleShot(0, window.get(), &TfrmMain::actApplicationSettingsExecute);
         QCOMPARE(QCoreApplication::exec(), 0);
+        VerifyModalDriver(driver);
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(m_opened, QStringList{path("e1.txt")});
         QCOMPARE(fileBytes(configFile()), before); // the list did not change: not rewritten
@@ -823,12 +834,14 @@ private slots:
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
         // New empties the list's file name; OK then makes "no list" current.
-        WhenModal<TfrmDLGListEditor>([](TfrmDLGListEditor* editor) {
+        TModalDriver driver;
+        driver.then<TfrmDLGListEditor>([](TfrmDLGListEditor* editor) {
             editor->ListModified = false;
             editor->actFileNewExecute();
             editor->accept();
         });
         window->actApplicationEditorExecute();
+        VerifyModalDriver(driver);
         QCOMPARE(window->CurrentListFile, QString());
         QCOMPARE(fileBytes(configFile()), QByteArray("[pondrel]\r\nCurrentList=\r\n\r\n"));
     }
