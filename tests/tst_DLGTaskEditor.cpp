@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // The task script editor driven as a user would: its actions and keys, the real question
 // window and the real (non-native) file dialogs, on the real file system.
+#include "Expect.h"
 #include "ModalDriver.h"
 #include "TestFiles.h"
 #include "forms/uAsk.h"
@@ -370,13 +371,7 @@ void tst_DLGTaskEditor::loadFailureLeavesState()
     const QString caption = editor.windowTitle();
 
     for (const QString& bad : { path("missing.pnts"), m_dir->path() }) {
-        try {
-            editor.LoadTaskScript(bad);
-            QFAIL(qPrintable(QStringLiteral("loaded ") + bad));
-        } catch (const EFileError& error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("Unable to open file \"%1\": ").arg(bad)),
-                qPrintable(error.message()));
-        }
+        EXPECT_FILE_ERROR(editor.LoadTaskScript(bad), QStringLiteral("Unable to open file \"%1\": ").arg(bad));
         QCOMPARE(textOf(editor), QStringLiteral("+first"));
         QCOMPARE(editor.ScriptFileName, path("first.pnts"));
         QCOMPARE(editor.windowTitle(), caption);
@@ -1216,11 +1211,8 @@ void tst_DLGTaskEditor::changeBar()
     QCOMPARE(bar(1), QStringLiteral("saved"));
 
     // A failed save leaves the bar as it was.
-    try {
-        editor.SaveTaskScript(path("missing folder/x.pnts"));
-        QFAIL("saved into a missing folder");
-    } catch (const EFileError&) {
-    }
+    const QString unsaved = path("missing folder/x.pnts");
+    EXPECT_FILE_ERROR(editor.SaveTaskScript(unsaved), QStringLiteral("Unable to create file \"%1\": ").arg(unsaved));
     QCOMPARE(bar(2), QStringLiteral("changed"));
 
     editor.LoadTaskScript(path("cb.pnts"));
