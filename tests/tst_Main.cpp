@@ -88,6 +88,20 @@ private:
         return std::make_unique<TfrmMain>();
     }
 
+    // Opens the settings from the tray and acts on the dialog, which must come.
+    void inSettings(TfrmMain& window, std::function<void(TfrmDLGSettings*)> act)
+    {
+        TModalDriver driver;
+        driver.then<TfrmDLGSettings>(std::move(act));
+        window.actApplicationSettingsExecute();
+        VerifyModalDriver(driver);
+    }
+
+    static void press(TfrmDLGSettings* dialog, QDialogButtonBox::StandardButton button)
+    {
+        dialog->findChild<QDialogButtonBox*>("ButtonPanel1")->button(button)->click();
+    }
+
 private slots:
     void initTestCase()
     {
@@ -536,17 +550,14 @@ private slots:
             writeConfig(before);
         auto window = makeWindow();
 
-        TModalDriver driver;
-        driver.then<TfrmDLGSettings>([typed](TfrmDLGSettings* dialog) {
+        inSettings(*window, [typed](TfrmDLGSettings* dialog) {
             if (!typed.isEmpty()) {
                 dialog->feCurrentList()->setFileName(typed.at(0));
                 dialog->feStartList()->setFileName(typed.at(1));
                 dialog->feExitList()->setFileName(typed.at(2));
             }
-            dialog->findChild<QDialogButtonBox*>("ButtonPanel1")->button(QDialogButtonBox::Ok)->click();
+            press(dialog, QDialogButtonBox::Ok);
         });
-        window->actApplicationSettingsExecute();
-        VerifyModalDriver(driver);
         QCOMPARE(fileBytes(configFile()), after);
         if (!typed.isEmpty())
             QCOMPARE(window->CurrentListFile, typed.at(0));
@@ -558,15 +569,12 @@ private slots:
         writeConfig(before);
         auto window = makeWindow();
         QStringList shown;
-        TModalDriver driver;
-        driver.then<TfrmDLGSettings>([&shown](TfrmDLGSettings* dialog) {
+        inSettings(*window, [&shown](TfrmDLGSettings* dialog) {
             shown << dialog->feCurrentList()->fileName() << dialog->feStartList()->fileName()
                   << dialog->feExitList()->fileName();
             dialog->feCurrentList()->setFileName("/other.pntl");
-            dialog->findChild<QDialogButtonBox*>("ButtonPanel1")->button(QDialogButtonBox::Cancel)->click();
+            press(dialog, QDialogButtonBox::Cancel);
         });
-        window->actApplicationSettingsExecute();
-        VerifyModalDriver(driver);
         QCOMPARE(shown, (QStringList{"/l.pntl", "/s.pnts", ""}));
         QCOMPARE(fileBytes(configFile()), before);
         QCOMPARE(window->CurrentListFile, QString("/l.pntl"));
@@ -577,14 +585,11 @@ private slots:
         const QByteArray before = "[pondrel]\r\nCurrentList=/l.pntl\r\n";
         writeConfig(before);
         auto window = makeWindow();
-        TModalDriver driver;
-        driver.then<TfrmDLGSettings>([](TfrmDLGSettings* dialog) {
+        inSettings(*window, [](TfrmDLGSettings* dialog) {
             dialog->feCurrentList()->setFileName("/new.pntl");
             dialog->feExitList()->setFileName("/x.pnts\nOnAppStart=/evil.pnts");
-            dialog->findChild<QDialogButtonBox*>("ButtonPanel1")->button(QDialogButtonBox::Ok)->click();
+            press(dialog, QDialogButtonBox::Ok);
         });
-        window->actApplicationSettingsExecute();
-        VerifyModalDriver(driver);
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().endsWith("cannot be stored under \"OnAppStop\": it holds a line break"),
                  qPrintable(m_errors.first()));
@@ -600,16 +605,11 @@ private slots:
     bool setStartAtLogin(TfrmMain& window, bool tick, bool ok = true)
     {
         bool shown = false;
-        TModalDriver driver;
-        driver.then<TfrmDLGSettings>([&shown, tick, ok](TfrmDLGSettings* dialog) {
+        inSettings(window, [&shown, tick, ok](TfrmDLGSettings* dialog) {
             shown = dialog->cbAutostart()->isChecked();
             dialog->cbAutostart()->setChecked(tick);
-            dialog->findChild<QDialogButtonBox*>("ButtonPanel1")
-                ->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
-                ->click();
+            press(dialog, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
         });
-        window.actApplicationSettingsExecute();
-        VerifyModalDriver(driver);
         return shown;
     }
 
@@ -776,8 +776,9 @@ private slots:
         });
         driver.onNeverCame([] { QCoreApplication::exit(1); });
         QTimer::singleShot(0, window.get(), &TfrmMain::actApplicationSettingsExecute);
-        QCOMPARE(QCoreApplication::exec(), 0);
+        const int code = QCoreApplication::exec();
         VerifyModalDriver(driver);
+        QCOMPARE(code, 0);
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(m_opened, QStringList{path("e1.txt")});
         QCOMPARE(fileBytes(configFile()), before); // the list did not change: not rewritten
