@@ -1,5 +1,6 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "Expect.h"
+#include "Fixtures.h"
 #include "TestFiles.h"
 #include "config/uIniEngine.h"
 #include "platform/uFileError.h"
@@ -10,8 +11,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <optional>
-
 #ifdef Q_OS_WIN
 #include "HeldOpen.h"
 #else
@@ -19,33 +18,6 @@
 #endif
 
 namespace {
-
-// A file that exists and cannot be read, for the span of one scope: a link to
-// /proc/self/mem, whose reading fails from its start (EIO), for root too; on Windows, a
-// file another program holds open without sharing.
-class UnreadableFile final {
-public:
-    explicit UnreadableFile(const QString& path)
-    {
-#ifdef Q_OS_WIN
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write("[s]\r\nk=2\r\n") > 0) {
-            file.close();
-            m_held.emplace(path);
-            m_ready = m_held->active();
-        }
-#else
-        m_ready = QFile::link(QStringLiteral("/proc/self/mem"), path);
-#endif
-    }
-    bool ready() const { return m_ready; }
-
-private:
-    bool m_ready = false;
-#ifdef Q_OS_WIN
-    std::optional<HeldOpen> m_held;
-#endif
-};
 
 QStringList sectionLines(TIniEngine& ini, const QString& section)
 {

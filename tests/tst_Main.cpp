@@ -4,9 +4,8 @@
 #include "app/uTrayIcon.h"
 
 #include "ConfigHome.h"
-#ifdef Q_OS_WIN
-#include "HeldOpen.h"
-#else
+#include "Fixtures.h"
+#ifndef Q_OS_WIN
 #include "FileSizeLimit.h"
 #endif
 #include "ModalDriver.h"
@@ -231,13 +230,8 @@ private slots:
         Q_EMIT window->popMain()->aboutToShow();
         QVERIFY(!window->mnuLaunch()->isEnabled());
 
-#ifdef Q_OS_WIN
-        HeldOpen unreadable(configFile());
-        QVERIFY(unreadable.active());
-#else
-        QFile::remove(configFile());
-        QVERIFY(QFile::link("/proc/self/mem", configFile()));
-#endif
+        const UnreadableFile unreadable(configFile(), QByteArray());
+        QVERIFY(unreadable.ready());
         Q_EMIT window->popMain()->aboutToShow();
         QCOMPARE(m_errors.size(), 1);
         QVERIFY(!window->mnuLaunch()->isEnabled());
@@ -485,13 +479,8 @@ private slots:
     void unreadableExitScriptDoesNotHoldTheTray()
     {
         const QString stop = path("unreadable-stop.pnts");
-#ifdef Q_OS_WIN
-        putBytes(stop, "C:\\x.txt\r\n");
-        HeldOpen unreadable(stop);
-        QVERIFY(unreadable.active());
-#else
-        QVERIFY(QFile::link("/proc/self/mem", stop));
-#endif
+        const UnreadableFile unreadable(stop, "C:\\x.txt\r\n");
+        QVERIFY(unreadable.ready());
         writeConfig("[pondrel]\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
         auto window = makeWindow();
         TModalDriver driver;
@@ -506,15 +495,8 @@ private slots:
     void unreadableConfigurationIsReportedAtStart()
     {
         QDir().mkpath(m_home.filePath("config/Wendle"));
-#ifdef Q_OS_WIN
-        // Held open by another program, without sharing.
-        putBytes(configFile(), "[pondrel]\r\n");
-        HeldOpen held(configFile());
-        QVERIFY(held.active());
-#else
-        // Reading /proc/self/mem from its start fails (EIO), for root too.
-        QVERIFY(QFile::link("/proc/self/mem", configFile()));
-#endif
+        const UnreadableFile unreadable(configFile(), "[pondrel]\r\n");
+        QVERIFY(unreadable.ready());
         auto window = makeWindow();
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().startsWith("Unable to open file \"" + configFile() + "\""),
