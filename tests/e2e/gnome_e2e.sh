@@ -63,29 +63,38 @@ pids+=($!)
 indicator='Main.panel.statusArea[Object.keys(Main.panel.statusArea).find(k => k.startsWith("appindicator"))]'
 wait_until 200 shell_says "!!$indicator" "'true'" || fail "no AppIndicator icon for pondrel in the panel"
 
-# Opens the panel menu, then its Launch submenu, as a user does, and prints the submenu's
-# labels as the panel shows them, one JSON array.
-launch_labels() {
-    eval_js "$indicator.menu.open(); 1" >/dev/null
-    sleep 1
-    eval_js "const l = $indicator.menu._getMenuItems().find(i => i.label && i.label.text === 'Launch');
-             l.setSubmenuShown(true); 1" >/dev/null
-    sleep 1
-    eval_js "const l = $indicator.menu._getMenuItems().find(i => i.label && i.label.text === 'Launch');
-             JSON.stringify(l.menu._getMenuItems().filter(i => i.visible && i.label).map(i => i.label.text))" |
-        python3 -c '
-import ast, json, sys
-ok, text = ast.literal_eval(sys.stdin.read().replace("(true,", "(True,", 1).replace("(false,", "(False,", 1))
-print(json.loads(text) if ok else json.dumps(["Eval failed: " + text]))'
-    eval_js "$indicator.menu.close(); 1" >/dev/null
-}
+launch_item="$indicator.menu._getMenuItems().find(i => i.label && i.label.text === 'Launch')"
+
 # Both sides as compact JSON, each run of white space (a tab, say) as one space.
 expected() { python3 -c 'import json, sys; print(json.dumps([" ".join(a.split()) for a in sys.argv[1:]]))' "$@"; }
 compact() { python3 -c 'import json, sys; print(json.dumps([" ".join(a.split()) for a in json.loads(sys.stdin.read())]))'; }
 
-got=$(launch_labels | compact)
-[ "$got" = "$(expected "${tasks[@]}")" ] || fail "first opening: Launch shows $got"
+# Whether the open Launch submenu shows the labels $1 (compact JSON); got holds what it shows.
+launch_shows() {
+    got=$(eval_js "JSON.stringify($launch_item.menu._getMenuItems().filter(i => i.visible && i.label)
+                                                    .map(i => i.label.text))" |
+        python3 -c '
+import ast, json, sys
+ok, text = ast.literal_eval(sys.stdin.read().replace("(true,", "(True,", 1).replace("(false,", "(False,", 1))
+print(json.loads(text) if ok else json.dumps(["Eval failed: " + text]))' | compact)
+    [ "$got" = "$1" ]
+}
+
+# Opens the panel menu, then its Launch submenu, as a user does, and waits while it stays
+# open until the submenu shows the labels $1 (compact JSON): the panel asks pondrel for the
+# entries as the menu opens.
+launch_opens_with() {
+    local rc=0
+    eval_js "$indicator.menu.open(); 1" >/dev/null
+    wait_until 50 shell_says "!!$launch_item" "'true'" || rc=1
+    eval_js "$launch_item.setSubmenuShown(true); 1" >/dev/null
+    [ $rc = 0 ] && { wait_until 50 launch_shows "$1" || rc=1; }
+    eval_js "$indicator.menu.close(); 1" >/dev/null
+    return $rc
+}
+
+got=""
+launch_opens_with "$(expected "${tasks[@]}")" || fail "first opening: Launch shows $got"
 write_list "News" "${tasks[@]}"
-got=$(launch_labels | compact)
-[ "$got" = "$(expected "News" "${tasks[@]}")" ] || fail "after the list changed: Launch shows $got"
+launch_opens_with "$(expected "News" "${tasks[@]}")" || fail "after the list changed: Launch shows $got"
 echo "PASS"
