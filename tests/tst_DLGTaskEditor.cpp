@@ -397,7 +397,6 @@ void tst_DLGTaskEditor::saveFailureKeepsOldFileAndState()
 #else
     const QStringList targets { path("other.pnts"), file };
 #endif
-    QStringList messages;
     {
 #ifdef Q_OS_WIN
         HeldOpen fault(file);
@@ -405,20 +404,11 @@ void tst_DLGTaskEditor::saveFailureKeepsOldFileAndState()
         FileSizeLimit fault(1024);
 #endif
         QVERIFY(fault.active());
-        for (const QString& target : targets) {
-            try {
-                editor.SaveTaskScript(target);
-                messages << QStringLiteral("<saved>");
-            } catch (const EFileError& error) {
-                messages << error.message();
-            }
-        }
+        for (const QString& target : targets)
+            EXPECT_FILE_ERROR(
+                editor.SaveTaskScript(target), QStringLiteral("Unable to create file \"%1\": ").arg(target));
     }
 
-    QCOMPARE(messages.size(), targets.size());
-    for (int i = 0; i < targets.size(); ++i)
-        QVERIFY2(messages.at(i).startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(targets.at(i))),
-            qPrintable(messages.at(i)));
     QCOMPARE(fileBytes(file), QByteArray("old content\r\n"));
     QVERIFY(!QFile::exists(path("other.pnts")));
     QCOMPARE(editor.ScriptFileName, file);
