@@ -36,6 +36,7 @@
 #endif
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -87,7 +88,12 @@ void press(QWidget* target, const QString& keys)
     }
 }
 
+// One way of closing the editor.
+using CloseEditor = void (*)(TfrmDLGTaskEditor*);
+
 } // namespace
+
+Q_DECLARE_METATYPE(CloseEditor)
 
 class tst_DLGTaskEditor : public QObject {
     Q_OBJECT
@@ -565,31 +571,33 @@ void tst_DLGTaskEditor::saveNamedWritesWithoutDialog()
 
 void tst_DLGTaskEditor::closeQuery_data()
 {
-    QTest::addColumn<QString>("how");
+    QTest::addColumn<CloseEditor>("closeEditor");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QByteArray>("onDisk");
 
-    for (const char* how : { "Exit action", "close box" }) {
-        QTest::addRow("%s, Yes saves", how) << how << mrYes << QByteArray("+old\r\n");
-        QTest::addRow("%s, No drops", how) << how << mrNo << QByteArray("old\r\n");
+    const std::pair<const char*, CloseEditor> ways[] = {
+        { "Exit action",
+            [](TfrmDLGTaskEditor* window) { window->findChild<QAction*>(QStringLiteral("actFileExit"))->trigger(); } },
+        { "close box", [](TfrmDLGTaskEditor* window) { window->close(); } },
+    };
+    for (const auto& [how, closeEditor] : ways) {
+        QTest::addRow("%s, Yes saves", how) << closeEditor << mrYes << QByteArray("+old\r\n");
+        QTest::addRow("%s, No drops", how) << closeEditor << mrNo << QByteArray("old\r\n");
     }
 }
 
 void tst_DLGTaskEditor::closeQuery()
 {
-    QFETCH(QString, how);
+    QFETCH(CloseEditor, closeEditor);
     QFETCH(int, answer);
     QFETCH(QByteArray, onDisk);
 
     putBytes(path("c.pnts"), "old\r\n");
     TfrmDLGTaskEditor editor;
     editor.LoadTaskScript(path("c.pnts"));
-    m_modal->then<TfrmDLGTaskEditor>([how](TfrmDLGTaskEditor* window) {
+    m_modal->then<TfrmDLGTaskEditor>([closeEditor](TfrmDLGTaskEditor* window) {
         QTest::keyClick(window->editor(), Qt::Key_Plus);
-        if (how == "Exit action")
-            window->findChild<QAction*>(QStringLiteral("actFileExit"))->trigger();
-        else
-            window->close();
+        closeEditor(window);
     });
     m_modal->answer(answer);
     QCOMPARE(editor.exec(), mrCancel);
