@@ -20,36 +20,13 @@
 
 #include <deque>
 #include <functional>
-#include <memory>
-
-// Acts on the next modal window of type T as soon as it is shown: the test sets this up,
-// then starts the command that opens the window and blocks in its modal loop.
-template <typename T> void WhenModal(std::function<void(T*)> action, int timeoutMs = 10000)
-{
-    auto* poll = new QTimer;
-    auto waited = std::make_shared<int>(0);
-    QObject::connect(poll, &QTimer::timeout, [poll, waited, action, timeoutMs] {
-        if (auto* window = qobject_cast<T*>(QApplication::activeModalWidget())) {
-            poll->stop();
-            poll->deleteLater();
-            action(window);
-            return;
-        }
-        *waited += poll->interval();
-        if (*waited > timeoutMs) {
-            poll->stop();
-            poll->deleteLater();
-            qWarning("WhenModal: no modal window of the expected kind appeared");
-        }
-    });
-    poll->start(10);
-}
 
 // Serves the modal windows that a command opens, in the order the test expects them. Every
 // poll is a fresh single-shot timer, so it also runs inside the nested modal loops that a
 // step starts (the save dialog's replace question, say). A window no step expects is recorded
-// and closed, and so is one that stays on top after its step has run: a test then fails
-// instead of hanging.
+// and closed, and so is one that stays on top after its step has run; an expected window that
+// does not come for a long while is recorded and given up on. VerifyModalDriver() then fails
+// the test, which does not hang.
 class TModalDriver final : public QObject {
 public:
     using Matcher = std::function<bool(QWidget*)>;
@@ -57,8 +34,12 @@ public:
 
     TModalDriver() { arm(); }
 
-    // The window under test while it runs its own modal loop: never an unexpected one.
+    // The window under test while it runs its own modal loop: never an unexpected one. It is
+    // closed, ending its loop, when an expected window never comes.
     void ignore(QWidget* window) { m_ignored = window; }
+
+    // Ends the event loop that the test itself waits in when an expected window never comes.
+    void onNeverCame(std::function<void()> leave) { m_leave = std::move(leave); }
 
     // Expects next a modal window that matches, and acts on it; what names it in failures.
     void then(const QString& what, Matcher matches, Action act)
@@ -116,7 +97,8 @@ public:
 
     bool finished() const { return m_steps.empty(); }
     QString pending() const { return m_steps.empty() ? QString() : m_steps.front().what; }
-    const QStringList& unexpected() const { return m_unexpected; }
+    // Windows that came unexpected, stayed open after their step, or never came.
+    const QStringList& failures() const { return m_failures; }
     // The texts of the questions answered, and the titles of the file dialogs met, in order.
     const QStringList& questions() const { return m_questions; }
     const QStringList& titles() const { return m_titles; }
@@ -141,6 +123,8 @@ private:
     // Polls a window needs to come or go before it counts as unexpected or stuck.
     static constexpr int MissLimit = 200;
     static constexpr int StuckLimit = 400;
+    // Polls with no window on top after which the expected one is taken never to come.
+    static constexpr int NeverLimit = 4000;
 
     template <typename T> static Matcher isA()
     {
@@ -173,8 +157,11 @@ private:
         for (qsizetype i = m_busy.size() - 1; i >= 0; --i)
             if (!m_busy.at(i) || !m_busy.at(i)->isVisible())
                 m_busy.removeAt(i);
-        if (!modal || modal == m_ignored)
+        if (!modal || modal == m_ignored) {
+            waitForStep();
             return;
+        }
+        m_waits = 0;
         if (m_busy.contains(modal)) {
             pollBusy(modal);
             return;
@@ -188,7 +175,7 @@ private:
         if (++m_misses < MissLimit)
             return;
         m_misses = 0;
-        closeUnexpected(modal, QString());
+        closeUnexpected(modal, QStringLiteral("unexpected window: "));
     }
 
     // A window whose step has run is left alone while it runs nested windows of its own,
@@ -199,6 +186,19 @@ private:
             return;
         m_stuck = 0;
         closeUnexpected(modal, QStringLiteral("still open after its step: "));
+    }
+
+    void waitForStep()
+    {
+        if (m_steps.empty() || ++m_waits < NeverLimit)
+            return;
+        m_waits = 0;
+        m_failures.append(QStringLiteral("never came: ") + m_steps.front().what);
+        m_steps.clear();
+        if (m_leave)
+            m_leave();
+        else if (m_ignored && m_ignored->isVisible())
+            m_ignored->close();
     }
 
     void runStep(QWidget* modal)
@@ -213,24 +213,26 @@ private:
 
     void closeUnexpected(QWidget* modal, const QString& why)
     {
-        m_unexpected.append(
-            why + QString::fromLatin1(modal->metaObject()->className()) + QLatin1Char(' ') + modal->windowTitle());
+        m_failures.append(QStringLiteral("%1%2 \"%3\"")
+                              .arg(why, QString::fromLatin1(modal->metaObject()->className()), modal->windowTitle()));
         modal->close();
     }
 
     std::deque<Step> m_steps;
     QStringList m_questions;
     QStringList m_titles;
-    QStringList m_unexpected;
+    QStringList m_failures;
     QPointer<QWidget> m_ignored;
+    std::function<void()> m_leave;
     QList<QPointer<QWidget>> m_busy;
     int m_misses = 0;
     int m_stuck = 0;
+    int m_waits = 0;
 };
 
 // Fails the running test when a window came that no step expected, or an expected one never did.
 inline void VerifyModalDriver(const TModalDriver& driver)
 {
-    QVERIFY2(driver.unexpected().isEmpty(), qPrintable(driver.unexpected().join(QStringLiteral(", "))));
+    QVERIFY2(driver.failures().isEmpty(), qPrintable(driver.failures().join(QStringLiteral(", "))));
     QVERIFY2(driver.finished(), qPrintable(QStringLiteral("still waiting for: ") + driver.pending()));
 }

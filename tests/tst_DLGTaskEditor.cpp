@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // The task script editor driven as a user would: its actions and keys, the real question
 // window and the real (non-native) file dialogs, on the real file system.
+#include "Expect.h"
 #include "ModalDriver.h"
 #include "TestFiles.h"
 #include "forms/uAsk.h"
@@ -35,6 +36,7 @@
 #endif
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -86,7 +88,12 @@ void press(QWidget* target, const QString& keys)
     }
 }
 
+// One way of closing the editor.
+using CloseEditor = void (*)(TfrmDLGTaskEditor*);
+
 } // namespace
+
+Q_DECLARE_METATYPE(CloseEditor)
 
 class tst_DLGTaskEditor : public QObject {
     Q_OBJECT
@@ -370,13 +377,7 @@ void tst_DLGTaskEditor::loadFailureLeavesState()
     const QString caption = editor.windowTitle();
 
     for (const QString& bad : { path("missing.pnts"), m_dir->path() }) {
-        try {
-            editor.LoadTaskScript(bad);
-            QFAIL(qPrintable(QStringLiteral("loaded ") + bad));
-        } catch (const EFileError& error) {
-            QVERIFY2(error.message().startsWith(QStringLiteral("Unable to open file \"%1\": ").arg(bad)),
-                qPrintable(error.message()));
-        }
+        EXPECT_FILE_ERROR(editor.LoadTaskScript(bad), QStringLiteral("Unable to open file \"%1\": ").arg(bad));
         QCOMPARE(textOf(editor), QStringLiteral("+first"));
         QCOMPARE(editor.ScriptFileName, path("first.pnts"));
         QCOMPARE(editor.windowTitle(), caption);
@@ -402,7 +403,6 @@ void tst_DLGTaskEditor::saveFailureKeepsOldFileAndState()
 #else
     const QStringList targets { path("other.pnts"), file };
 #endif
-    QStringList messages;
     {
 #ifdef Q_OS_WIN
         HeldOpen fault(file);
@@ -410,20 +410,11 @@ void tst_DLGTaskEditor::saveFailureKeepsOldFileAndState()
         FileSizeLimit fault(1024);
 #endif
         QVERIFY(fault.active());
-        for (const QString& target : targets) {
-            try {
-                editor.SaveTaskScript(target);
-                messages << QStringLiteral("<saved>");
-            } catch (const EFileError& error) {
-                messages << error.message();
-            }
-        }
+        for (const QString& target : targets)
+            EXPECT_FILE_ERROR(
+                editor.SaveTaskScript(target), QStringLiteral("Unable to create file \"%1\": ").arg(target));
     }
 
-    QCOMPARE(messages.size(), targets.size());
-    for (int i = 0; i < targets.size(); ++i)
-        QVERIFY2(messages.at(i).startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(targets.at(i))),
-            qPrintable(messages.at(i)));
     QCOMPARE(fileBytes(file), QByteArray("old content\r\n"));
     QVERIFY(!QFile::exists(path("other.pnts")));
     QCOMPARE(editor.ScriptFileName, file);
@@ -580,31 +571,33 @@ void tst_DLGTaskEditor::saveNamedWritesWithoutDialog()
 
 void tst_DLGTaskEditor::closeQuery_data()
 {
-    QTest::addColumn<QString>("how");
+    QTest::addColumn<CloseEditor>("closeEditor");
     QTest::addColumn<int>("answer");
     QTest::addColumn<QByteArray>("onDisk");
 
-    for (const char* how : { "Exit action", "close box" }) {
-        QTest::addRow("%s, Yes saves", how) << how << mrYes << QByteArray("+old\r\n");
-        QTest::addRow("%s, No drops", how) << how << mrNo << QByteArray("old\r\n");
+    const std::pair<const char*, CloseEditor> ways[] = {
+        { "Exit action",
+            [](TfrmDLGTaskEditor* window) { window->findChild<QAction*>(QStringLiteral("actFileExit"))->trigger(); } },
+        { "close box", [](TfrmDLGTaskEditor* window) { window->close(); } },
+    };
+    for (const auto& [how, closeEditor] : ways) {
+        QTest::addRow("%s, Yes saves", how) << closeEditor << mrYes << QByteArray("+old\r\n");
+        QTest::addRow("%s, No drops", how) << closeEditor << mrNo << QByteArray("old\r\n");
     }
 }
 
 void tst_DLGTaskEditor::closeQuery()
 {
-    QFETCH(QString, how);
+    QFETCH(CloseEditor, closeEditor);
     QFETCH(int, answer);
     QFETCH(QByteArray, onDisk);
 
     putBytes(path("c.pnts"), "old\r\n");
     TfrmDLGTaskEditor editor;
     editor.LoadTaskScript(path("c.pnts"));
-    m_modal->then<TfrmDLGTaskEditor>([how](TfrmDLGTaskEditor* window) {
+    m_modal->then<TfrmDLGTaskEditor>([closeEditor](TfrmDLGTaskEditor* window) {
         QTest::keyClick(window->editor(), Qt::Key_Plus);
-        if (how == "Exit action")
-            window->findChild<QAction*>(QStringLiteral("actFileExit"))->trigger();
-        else
-            window->close();
+        closeEditor(window);
     });
     m_modal->answer(answer);
     QCOMPARE(editor.exec(), mrCancel);
@@ -1216,11 +1209,8 @@ void tst_DLGTaskEditor::changeBar()
     QCOMPARE(bar(1), QStringLiteral("saved"));
 
     // A failed save leaves the bar as it was.
-    try {
-        editor.SaveTaskScript(path("missing folder/x.pnts"));
-        QFAIL("saved into a missing folder");
-    } catch (const EFileError&) {
-    }
+    const QString unsaved = path("missing folder/x.pnts");
+    EXPECT_FILE_ERROR(editor.SaveTaskScript(unsaved), QStringLiteral("Unable to create file \"%1\": ").arg(unsaved));
     QCOMPARE(bar(2), QStringLiteral("changed"));
 
     editor.LoadTaskScript(path("cb.pnts"));

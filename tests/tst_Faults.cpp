@@ -7,6 +7,9 @@
 #include "app/uMain.h"
 
 #include "ConfigHome.h"
+#include "Expect.h"
+#include "Fixtures.h"
+#include "TestFiles.h"
 
 #include "config/uConfig.h"
 #include "config/uIniEngine.h"
@@ -35,7 +38,6 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -152,19 +154,6 @@ private:
 };
 #endif
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 QStringList captions(QMenu* menu)
 {
     QStringList out;
@@ -180,10 +169,20 @@ QStringList entries(const QString& folder)
                                   QDir::Name);
 }
 
+// Makes the item at a path, a fixture maker's way; says whether it could.
+using MakeItem = bool (*)(const QString&);
+
+bool makeFolder(const QString& path)
+{
+    return QDir().mkpath(path);
+}
+
 const QByteArray OldConfig = "[pondrel]\r\nCurrentList=/home/u/old.pntl\r\nOnAppStart=\r\n; a note\r\n\r\n"
                              "[other]\r\nkept=1\r\n\r\n";
 
 } // namespace
+
+Q_DECLARE_METATYPE(MakeItem)
 
 class tst_Faults final : public QObject {
     Q_OBJECT
@@ -214,7 +213,7 @@ private:
     void writeConfig(const QByteArray& bytes)
     {
         QDir().mkpath(QFileInfo(configFile()).path());
-        writeFile(configFile(), bytes);
+        putBytes(configFile(), bytes);
     }
     std::unique_ptr<TfrmMain> makeWindow()
     {
@@ -271,7 +270,7 @@ void tst_Faults::configFolderFailsBetweenReadAndWrite()
     SmallFileSystem fs(folder);
     QVERIFY2(fs.mounted(), qPrintable(fs.error()));
     const QString file = folder + QStringLiteral("/Wendle.cfg");
-    writeFile(file, OldConfig);
+    putBytes(file, OldConfig);
 
     TIniEngine ini(file);
     QCOMPARE(ini.ReadString(config::Section, config::CurrentList.key, QString()), QString("/home/u/old.pntl"));
@@ -279,14 +278,9 @@ void tst_Faults::configFolderFailsBetweenReadAndWrite()
     const QStringList before = entries(folder);
 
     ini.WriteString(config::Section, config::CurrentList.key, QStringLiteral("/home/u/new.pntl"));
-    try {
-        ini.UpdateFile();
-        QFAIL("UpdateFile succeeded on a failing file system");
-    } catch (const EFileError& error) {
-        QCOMPARE(error.message(), QStringLiteral("Unable to create file \"%1\": %2").arg(file, reason));
-    }
+    EXPECT_FILE_ERROR_REASON(ini.UpdateFile(), QStringLiteral("Unable to create file \"%1\": ").arg(file), reason);
     QVERIFY(ini.HasChanged());
-    QCOMPARE(readAll(file), OldConfig);
+    QCOMPARE(fileBytes(file), OldConfig);
     QCOMPARE(entries(folder), before); // no half-written temporary file left behind
     QCOMPARE(ini.ReadString(config::Section, config::CurrentList.key, QString()), QString("/home/u/new.pntl"));
 
@@ -295,7 +289,7 @@ void tst_Faults::configFolderFailsBetweenReadAndWrite()
     QVERIFY(!ini.HasChanged());
     QCOMPARE(config::TSettings(file).value(config::CurrentList), QString("/home/u/new.pntl"));
     QCOMPARE(TIniEngine(file).ReadString(QStringLiteral("other"), QStringLiteral("kept"), QString()), QString("1"));
-    QVERIFY(readAll(file).contains("; a note\r\n"));
+    QVERIFY(fileBytes(file).contains("; a note\r\n"));
 }
 
 // The folder could not be made at start; the write's error names the reason for that, not
@@ -335,7 +329,7 @@ void tst_Faults::settingWrittenIntoAFailingFolder()
     SmallFileSystem fs(folder);
     QVERIFY2(fs.mounted(), qPrintable(fs.error()));
     const QString file = folder + QStringLiteral("/Wendle.cfg");
-    writeFile(file, OldConfig);
+    putBytes(file, OldConfig);
     QVERIFY(fs.apply(fault));
 
     const bool reported = !errorreport::Guarded(
@@ -343,7 +337,7 @@ void tst_Faults::settingWrittenIntoAFailingFolder()
     QVERIFY(reported);
     QCOMPARE(m_errors.size(), 1);
     QCOMPARE(m_errors.first(), QStringLiteral("Unable to create file \"%1\": %2").arg(file, reason));
-    QCOMPARE(readAll(file), OldConfig);
+    QCOMPARE(fileBytes(file), OldConfig);
 
     // Writing what is already there needs no write at all, so it cannot fail.
     QVERIFY(errorreport::Guarded(
@@ -365,7 +359,7 @@ void tst_Faults::exitWithAFullConfigFolder()
     QVERIFY(fs.fill());
     QVERIFY(window->close());
     QVERIFY2(m_errors.isEmpty(), qPrintable(m_errors.join('\n')));
-    QCOMPARE(readAll(configFile()), OldConfig);
+    QCOMPARE(fileBytes(configFile()), OldConfig);
     fs.release();
 }
 
@@ -395,7 +389,7 @@ void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile()
     const QString file = folder + (list ? QStringLiteral("/tasks.pntl") : QStringLiteral("/work.pnts"));
     const QByteArray old = list ? QByteArray("Mail|/home/u/mail.pnts||||\r\nWork|/home/u/work.pnts||||\r\n")
                                 : QByteArray("/home/u/a.txt\r\n// note\r\n/home/u/b\r\n");
-    writeFile(file, old);
+    putBytes(file, old);
     QVERIFY(fs.apply(fault));
     const QStringList before = entries(folder);
 
@@ -403,16 +397,14 @@ void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile()
     QByteArray bigger;
     for (int i = 0; i < 200; ++i)
         bigger += "/home/u/some/longer/path/number/" + QByteArray::number(i) + ".txt\r\n";
-    try {
+    const auto save = [&] {
         if (list)
             WriteTaskList(file, { { QStringLiteral("New"), QString::fromUtf8(bigger) } });
         else
             textfile::writeBytes(file, bigger);
-        QFAIL("the save succeeded on a failing file system");
-    } catch (const EFileError& error) {
-        QCOMPARE(error.message(), QStringLiteral("Unable to create file \"%1\": %2").arg(file, reason));
-    }
-    QCOMPARE(readAll(file), old);
+    };
+    EXPECT_FILE_ERROR_REASON(save(), QStringLiteral("Unable to create file \"%1\": ").arg(file), reason);
+    QCOMPARE(fileBytes(file), old);
     QCOMPARE(entries(folder), before);
     if (list)
         QCOMPARE(ReadTaskList(file).size(), 2);
@@ -421,39 +413,32 @@ void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile()
 
 void tst_Faults::unreadableConfigurationAtStart_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<MakeItem>("make");
+    QTest::addColumn<bool>("reported");
 #ifndef Q_OS_WIN
-    QTest::newRow("configuration is /dev/zero") << "device";
-    QTest::newRow("configuration is a fifo") << "fifo";
+    QTest::newRow("configuration is /dev/zero") << MakeItem(makeDeviceLink) << true;
+    QTest::newRow("configuration is a fifo") << MakeItem(makeFifo) << true;
 #endif
-    QTest::newRow("configuration is a folder") << "folder";
+    QTest::newRow("configuration is a folder") << MakeItem(makeFolder) << false;
 }
 
 // The start reports the configuration and goes on: the tray window exists, its menu opens.
 // A folder counts as no configuration at all: nothing to report.
 void tst_Faults::unreadableConfigurationAtStart()
 {
-    QFETCH(QString, kind);
+    QFETCH(MakeItem, make);
+    QFETCH(bool, reported);
     QDir().mkpath(QFileInfo(configFile()).path());
-    if (kind == QLatin1String("folder"))
-        QVERIFY(QDir().mkpath(configFile()));
-    else if (kind == QLatin1String("device"))
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), configFile()));
-#ifndef Q_OS_WIN
-    else
-        QCOMPARE(::mkfifo(QFile::encodeName(configFile()).constData(), 0644), 0);
-#endif
+    QVERIFY(make(configFile()));
 
     auto window = makeWindow();
     QVERIFY(window);
-    if (kind == QLatin1String("folder"))
-        QCOMPARE(m_errors, QStringList());
-    else
-        QCOMPARE(m_errors, QStringList { QStringLiteral("Unable to open file \"%1\": Not a regular file").arg(configFile()) });
+    const QStringList errors { QStringLiteral("Unable to open file \"%1\": Not a regular file").arg(configFile()) };
+    QCOMPARE(m_errors, reported ? errors : QStringList());
     QVERIFY(window->CurrentListFile.isEmpty());
     // The menu still opens; a configuration that cannot be read leaves "Launch" as it was.
     Q_EMIT window->popMain()->aboutToShow();
-    QCOMPARE(window->mnuLaunch()->isEnabled(), kind == QLatin1String("folder"));
+    QCOMPARE(window->mnuLaunch()->isEnabled(), !reported);
 }
 
 // The list is read from disk at every opening: edits show at once, and a list that turns
@@ -461,13 +446,13 @@ void tst_Faults::unreadableConfigurationAtStart()
 void tst_Faults::taskListChangesBetweenMenuOpenings()
 {
     const QString list = path(QStringLiteral("changing.pntl"));
-    writeFile(list, "One|/s/one.pnts||||\r\nTwo|/s/two.pnts||||\r\n");
+    putBytes(list, "One|/s/one.pnts||||\r\nTwo|/s/two.pnts||||\r\n");
     writeConfig("[pondrel]\r\nCurrentList=" + list.toUtf8() + "\r\n");
     auto window = makeWindow();
     Q_EMIT window->popMain()->aboutToShow();
     QCOMPARE(captions(window->launchMenu()), (QStringList { "One", "Two" }));
 
-    writeFile(list, "Three|/s/three.pnts\nOne|/s/one.pnts\nFour|/s/four.pnts\n");
+    putBytes(list, "Three|/s/three.pnts\nOne|/s/one.pnts\nFour|/s/four.pnts\n");
     Q_EMIT window->popMain()->aboutToShow();
     QCOMPARE(captions(window->launchMenu()), (QStringList { "Three", "One", "Four" }));
     QCOMPARE(window->launchMenu()->actions().at(2)->data().toString(), QString("/s/four.pnts"));
@@ -482,11 +467,9 @@ void tst_Faults::taskListChangesBetweenMenuOpenings()
     const int unreadableOpenings = 1;
 #else
     // Replaced by a device and by a fifo: reported at once, no hang, entries kept.
-    QVERIFY(QFile::remove(list));
-    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), list));
+    QVERIFY(makeDeviceLink(list));
     Q_EMIT window->popMain()->aboutToShow();
-    QFile::remove(list);
-    QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0644), 0);
+    QVERIFY(makeFifo(list));
     Q_EMIT window->popMain()->aboutToShow();
     const int unreadableOpenings = 2;
 #endif
@@ -497,7 +480,7 @@ void tst_Faults::taskListChangesBetweenMenuOpenings()
 
     // Emptied: the menu follows.
     QFile::remove(list);
-    writeFile(list, QByteArray());
+    putBytes(list, QByteArray());
     Q_EMIT window->popMain()->aboutToShow();
     QVERIFY(captions(window->launchMenu()).isEmpty());
 }
@@ -509,10 +492,10 @@ void tst_Faults::scriptRewrittenWhileItRuns()
     QStringList targets;
     for (const char* name : { "a.txt", "b.txt", "c.txt", "x.txt" }) {
         targets << path(QString::fromLatin1(name));
-        writeFile(targets.last(), "text\n");
+        putBytes(targets.last(), "text\n");
     }
     const QString script = path(QStringLiteral("rewritten.pnts"));
-    writeFile(script, (targets[0] + "\n" + targets[1] + "\n" + targets[2] + "\n").toUtf8());
+    putBytes(script, (targets[0] + "\n" + targets[1] + "\n" + targets[2] + "\n").toUtf8());
 
     int calls = 0;
     platform::setOpenHandler([&](const QString& opened) {
@@ -532,7 +515,7 @@ void tst_Faults::scriptRewrittenWhileItRuns()
 void tst_Faults::longScriptKeepsTheMenuAnswering()
 {
     const QString target = path(QStringLiteral("target.txt"));
-    writeFile(target, "text\n");
+    putBytes(target, "text\n");
     constexpr int Lines = 100000;
     QByteArray text;
     text.reserve(Lines * (target.size() + 4));
@@ -546,9 +529,9 @@ void tst_Faults::longScriptKeepsTheMenuAnswering()
         }
     }
     const QString script = path(QStringLiteral("long.pnts"));
-    writeFile(script, text);
+    putBytes(script, text);
     const QString list = path(QStringLiteral("long.pntl"));
-    writeFile(list, "Long|" + script.toUtf8() + "||||\r\n");
+    putBytes(list, "Long|" + script.toUtf8() + "||||\r\n");
     writeConfig("[pondrel]\r\nCurrentList=" + list.toUtf8() + "\r\n");
     auto window = makeWindow();
     Q_EMIT window->popMain()->aboutToShow();
@@ -563,7 +546,7 @@ void tst_Faults::longScriptKeepsTheMenuAnswering()
         if (++ticks != 1)
             return;
         openedAtFirstTick = m_opened.size();
-        writeFile(list, "Long|" + script.toUtf8() + "||||\r\nOther|/s/other.pnts||||\r\n");
+        putBytes(list, "Long|" + script.toUtf8() + "||||\r\nOther|/s/other.pnts||||\r\n");
         Q_EMIT window->popMain()->aboutToShow();
         captionsDuringRun = captions(window->launchMenu());
     });

@@ -5,6 +5,9 @@
 #include "app/uDispatch.h"
 
 #include "ConfigHome.h"
+#include "Expect.h"
+#include "Fixtures.h"
+#include "TestFiles.h"
 
 #include "forms/uErrorReport.h"
 #include "platform/uFileError.h"
@@ -23,18 +26,10 @@
 
 #ifndef Q_OS_WIN
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
 namespace {
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path + ": " + file.errorString()));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Names a shell would act on, or a program would take for an option.
 const char* const HostileNames[] = {
@@ -123,7 +118,7 @@ void tst_HostileInput::runnerOpensHostileNamesExactly()
     QStringList lines;
     for (const char* name : HostileNames) {
         const QString file = folder + QLatin1Char('/') + QString::fromUtf8(name);
-        writeFile(file, "text\n");
+        putBytes(file, "text\n");
         lines << file;
     }
     QVERIFY(QDir::setCurrent(folder));
@@ -157,7 +152,7 @@ void tst_HostileInput::veryLongPaths()
         deep += QLatin1Char('/') + part;
     QVERIFY(QDir().mkpath(deep));
     const QString longFile = deep + QLatin1Char('/') + QString(250, QLatin1Char('f'));
-    writeFile(longFile, "text\n");
+    putBytes(longFile, "text\n");
     const QString tooLong = deep + QLatin1Char('/') + part + QLatin1Char('/') + part + QLatin1Char('/') + part;
     const QString longName = path(QString(300, QLatin1Char('n')));
 
@@ -188,16 +183,16 @@ void tst_HostileInput::namesThatAreNotUtf8()
     QCOMPARE(::write(fd, "x\n", 2), ssize_t(2));
     ::close(fd);
     const QString good = path(QStringLiteral("bytes/good.txt"));
-    writeFile(good, "text\n");
+    putBytes(good, "text\n");
 
     const QString script = path(QStringLiteral("bytes.pnts"));
-    writeFile(script, badName + "\r\n" + good.toUtf8() + "\r\n" + folder + "/\xc3\x28\r\n");
+    putBytes(script, badName + "\r\n" + good.toUtf8() + "\r\n" + folder + "/\xc3\x28\r\n");
     RunTaskScript(script);
     QCOMPARE(m_opened, QStringList { good });
 
     // The same bytes as a task list: read, not refused, and the task keeps the line's text.
     const QString list = path(QStringLiteral("bytes.pntl"));
-    writeFile(list, "Bad|" + badName + "||||\r\n");
+    putBytes(list, "Bad|" + badName + "||||\r\n");
     const QList<TTask> tasks = ReadTaskList(list);
     QCOMPARE(tasks.size(), 1);
     QVERIFY(tasks.first().scriptPath.contains(QChar(QChar::ReplacementCharacter)));
@@ -207,66 +202,35 @@ void tst_HostileInput::namesThatAreNotUtf8()
 
 void tst_HostileInput::deviceAndFifoFilesAreRefused_data()
 {
-    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("reason");
+    const QString notRegular = QStringLiteral("Not a regular file");
 #ifdef Q_OS_WIN
-    QTest::newRow("NUL device") << "nul";
+    // Refused by the system, in its own words.
+    QTest::newRow("NUL device") << path(QStringLiteral("NUL")) << QString();
 #else
-    QTest::newRow("/dev/zero itself") << "zero";
-    QTest::newRow("link to /dev/zero") << "link";
-    QTest::newRow("/dev/urandom") << "urandom";
-    QTest::newRow("fifo with no writer") << "fifo";
+    QTest::newRow("/dev/zero itself") << QStringLiteral("/dev/zero") << notRegular;
+    const QString link = path(QStringLiteral("zero-link.pnts"));
+    QVERIFY(makeDeviceLink(link));
+    QTest::newRow("link to /dev/zero") << link << notRegular;
+    QTest::newRow("/dev/urandom") << QStringLiteral("/dev/urandom") << notRegular;
+    const QString fifo = path(QStringLiteral("fifo.pnts"));
+    QVERIFY(makeFifo(fifo));
+    QTest::newRow("fifo with no writer") << fifo << notRegular;
 #endif
-    QTest::newRow("sparse file beyond the size bound") << "huge";
+    const QString huge = path(QStringLiteral("huge.pnts"));
+    QVERIFY(makeSparseFile(huge, textfile::MaxTextFileSize + 4096));
+    QTest::newRow("sparse file beyond the size bound") << huge << QStringLiteral("File is too large");
 }
 
 // As a task script or a task list: a clear error at once, no hang, no runaway memory.
 void tst_HostileInput::deviceAndFifoFilesAreRefused()
 {
-    QFETCH(QString, kind);
-    QString file;
-    QString reason = QStringLiteral("Not a regular file");
-    if (kind == QLatin1String("zero")) {
-        file = QStringLiteral("/dev/zero");
-    } else if (kind == QLatin1String("urandom")) {
-        file = QStringLiteral("/dev/urandom");
-    } else if (kind == QLatin1String("link")) {
-        file = path(QStringLiteral("zero-link.pnts"));
-        QFile::remove(file);
-        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
-    } else if (kind == QLatin1String("nul")) {
-        // Refused by the system, in its own words.
-        file = path(QStringLiteral("NUL"));
-        reason.clear();
-#ifndef Q_OS_WIN
-    } else if (kind == QLatin1String("fifo")) {
-        file = path(QStringLiteral("fifo.pnts"));
-        QFile::remove(file);
-        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0644), 0);
-#endif
-    } else {
-        file = path(QStringLiteral("huge.pnts"));
-        QFile sparse(file);
-        QVERIFY(sparse.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        QVERIFY(sparse.resize(textfile::MaxTextFileSize + 4096));
-        reason = QStringLiteral("File is too large");
-    }
-    const QString expected = QStringLiteral("Unable to open file \"%1\": %2").arg(file, reason);
-
-    for (int reader = 0; reader < 2; ++reader) {
-        try {
-            if (reader == 0)
-                RunTaskScript(file);
-            else
-                ReadTaskList(file);
-            QFAIL("the reader accepted it");
-        } catch (const EFileError& error) {
-            if (reason.isEmpty())
-                QVERIFY2(error.message().startsWith(expected) && error.message().size() > expected.size(),
-                    qPrintable(error.message()));
-            else
-                QCOMPARE(error.message(), expected);
-        }
-    }
+    QFETCH(QString, file);
+    QFETCH(QString, reason);
+    const QString prefix = QStringLiteral("Unable to open file \"%1\": ").arg(file);
+    EXPECT_FILE_ERROR_REASON(RunTaskScript(file), prefix, reason);
+    EXPECT_FILE_ERROR_REASON(ReadTaskList(file), prefix, reason);
     QVERIFY(m_opened.isEmpty());
 }
 
@@ -292,8 +256,8 @@ void tst_HostileInput::commandLineWithHostileNames()
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(QDir::setCurrent(folder));
     const QString target = QStringLiteral("-target $(id).txt");
-    writeFile(folder + QLatin1Char('/') + target, "text\n");
-    writeFile(folder + QLatin1Char('/') + name, target.toUtf8() + "\n");
+    putBytes(folder + QLatin1Char('/') + target, "text\n");
+    putBytes(folder + QLatin1Char('/') + name, target.toUtf8() + "\n");
 
     QVERIFY(DispatchCommandLine({ name, QStringLiteral("--run"), QStringLiteral("$(touch pwned)") }));
     QCOMPARE(m_opened, QStringList { target });
@@ -304,9 +268,10 @@ void tst_HostileInput::commandLineWithHostileNames()
 void tst_HostileInput::commandLineWithADevice_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::newRow("script to run") << "zero.pnts";
-    QTest::newRow("script to edit") << "zero-edit.pnts";
-    QTest::newRow("task list to edit") << "zero.pntl";
+    QTest::addColumn<QStringList>("after");
+    QTest::newRow("script to run") << "zero.pnts" << QStringList { QStringLiteral("run") };
+    QTest::newRow("script to edit") << "zero-edit.pnts" << QStringList();
+    QTest::newRow("task list to edit") << "zero.pntl" << QStringList();
 }
 
 // The handler refuses a device behind a script or list name with the reader's message,
@@ -315,21 +280,19 @@ void tst_HostileInput::commandLineWithADevice()
 {
 #ifdef Q_OS_WIN
     QSKIP("needs a link to a device under a script's name; Windows links are shortcut files");
-#endif
+#else
     QFETCH(QString, name);
+    QFETCH(QStringList, after);
     const QString file = path(name);
-    QFile::remove(file);
-    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
-    QStringList arguments { file };
-    if (name == QLatin1String("zero.pnts"))
-        arguments << QStringLiteral("run");
+    QVERIFY(makeDeviceLink(file));
 
-    QVERIFY(DispatchCommandLine(arguments));
+    QVERIFY(DispatchCommandLine(QStringList { file } + after));
     QCOMPARE(m_errors.size(), 1);
     QVERIFY2(m_errors.first().startsWith(QStringLiteral("Unable to open file \"%1\"").arg(file)),
              qPrintable(m_errors.first()));
     QVERIFY(m_opened.isEmpty());
     QVERIFY(QApplication::topLevelWidgets().isEmpty() || !QApplication::activeModalWidget());
+#endif
 }
 
 QTEST_MAIN(tst_HostileInput)

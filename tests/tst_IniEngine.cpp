@@ -1,4 +1,6 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "Expect.h"
+#include "Fixtures.h"
 #include "TestFiles.h"
 #include "config/uIniEngine.h"
 #include "platform/uFileError.h"
@@ -9,8 +11,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <optional>
-
 #ifdef Q_OS_WIN
 #include "HeldOpen.h"
 #else
@@ -18,33 +18,6 @@
 #endif
 
 namespace {
-
-// A file that exists and cannot be read, for the span of one scope: a link to
-// /proc/self/mem, whose reading fails from its start (EIO), for root too; on Windows, a
-// file another program holds open without sharing.
-class UnreadableFile final {
-public:
-    explicit UnreadableFile(const QString& path)
-    {
-#ifdef Q_OS_WIN
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly) && file.write("[s]\r\nk=2\r\n") > 0) {
-            file.close();
-            m_held.emplace(path);
-            m_ready = m_held->active();
-        }
-#else
-        m_ready = QFile::link(QStringLiteral("/proc/self/mem"), path);
-#endif
-    }
-    bool ready() const { return m_ready; }
-
-private:
-    bool m_ready = false;
-#ifdef Q_OS_WIN
-    std::optional<HeldOpen> m_held;
-#endif
-};
 
 QStringList sectionLines(TIniEngine& ini, const QString& section)
 {
@@ -93,10 +66,8 @@ private slots:
     void sectionListSearchPositions();
     void longSectionListSearch();
 
-    void missingFileThenWriteGivesThreeLines();
-    void writeSameValueChangesNothing();
-    void writeUnderOtherCaseRewritesKey();
-    void writeReplacesFirstOfDuplicateKeys();
+    void writeString_data();
+    void writeString();
     void writeStringWithEmptyKey();
     void removeKeyAddsEmptySectionNeverWritten();
     void removeSectionAndKey();
@@ -352,12 +323,8 @@ void tst_IniEngine::readColorNamesAndNumbers()
     QCOMPARE(ini.ReadColor(s, QStringLiteral("missing"), 0xFFFF00), TColor(0xFFFF00));
     QVERIFY_THROWS_EXCEPTION(EConvertError, ini.ReadColor(s, QStringLiteral("bad"), 0));
     // The message reaches the user through the common base, non-ASCII text intact.
-    try {
-        ini.ReadColor(s, QStringLiteral("badUtf8"), 0);
-        QFAIL("ReadColor should have failed");
-    } catch (const EPondrelError& error) {
-        QCOMPARE(error.message(), QString::fromUtf8("\"r\xC3\xB6tlich\" is an invalid integer"));
-    }
+    EXPECT_ERROR(EPondrelError, ini.ReadColor(s, QStringLiteral("badUtf8"), 0),
+        QString::fromUtf8("\"r\xC3\xB6tlich\" is an invalid integer"));
 }
 
 void tst_IniEngine::readingOptions_data()
@@ -588,50 +555,55 @@ void tst_IniEngine::longSectionListSearch()
     QCOMPARE(ini.SectionList().count(), 42);
 }
 
-void tst_IniEngine::missingFileThenWriteGivesThreeLines()
+void tst_IniEngine::writeString_data()
 {
-    const QString file = path(QStringLiteral("new.ini"));
-    TIniEngine ini(file);
-    QCOMPARE(sectionNames(ini), QStringList());
-    QCOMPARE(ini.ReadString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("d")), QStringLiteral("d"));
-    QVERIFY(!QFile::exists(file));
-    ini.WriteString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"));
-    QVERIFY(ini.HasChanged());
-    ini.UpdateFile();
-    QVERIFY(!ini.HasChanged());
-    QCOMPARE(fileBytes(file), QByteArray("[s]\r\nk=v\r\n\r\n"));
-}
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("sections");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("old");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QByteArray>("written");
 
-void tst_IniEngine::writeSameValueChangesNothing()
-{
+    QTest::newRow("missing file gets three lines") << false << QByteArray() << QStringList() << "s" << "k" << "-"
+                                                   << "v" << true << QByteArray("[s]\r\nk=v\r\n\r\n");
     // Not in the written form, so any rewrite would show.
-    const QByteArray content("\n[s]\nKey=v\n\n[empty]\n");
-    const QString file = fixture(content);
+    const QByteArray unwritten("\n[s]\nKey=v\n\n[empty]\n");
+    QTest::newRow("same value changes nothing")
+        << true << unwritten << QStringList { "s", "empty" } << "S" << "Key" << "v" << "v" << false << unwritten;
+    QTest::newRow("key under another case is rewritten")
+        << true << QByteArray("[s]\nkey=v\n") << QStringList { "s" } << "s" << "KEY" << "v" << "v" << true
+        << QByteArray("[s]\r\nKEY=v\r\n\r\n");
+    QTest::newRow("first of duplicate keys replaced")
+        << true << QByteArray("[s]\nk=1\nother\nk=2\n") << QStringList { "s" } << "s" << "k" << "1" << "3" << true
+        << QByteArray("[s]\r\nk=3\r\nother\r\nk=2\r\n\r\n");
+}
+
+void tst_IniEngine::writeString()
+{
+    QFETCH(bool, exists);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, sections);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, old);
+    QFETCH(QString, value);
+    QFETCH(bool, changed);
+    QFETCH(QByteArray, written);
+    const QString file = exists ? fixture(content) : path(QStringLiteral("new.ini"));
+
     TIniEngine ini(file);
-    ini.WriteString(QStringLiteral("S"), QStringLiteral("Key"), QStringLiteral("v"));
+    QCOMPARE(sectionNames(ini), sections);
+    QCOMPARE(ini.ReadString(section, key, QStringLiteral("-")), old);
+    QCOMPARE(QFile::exists(file), exists);
+    ini.WriteString(section, key, value);
+    QCOMPARE(ini.HasChanged(), changed);
+    QCOMPARE(ini.ReadString(section, key, QString()), value);
+    ini.UpdateFile();
     QVERIFY(!ini.HasChanged());
-    ini.UpdateFile();
-    QCOMPARE(fileBytes(file), content);
-}
-
-void tst_IniEngine::writeUnderOtherCaseRewritesKey()
-{
-    const QString file = fixture("[s]\nkey=v\n");
-    TIniEngine ini(file);
-    ini.WriteString(QStringLiteral("s"), QStringLiteral("KEY"), QStringLiteral("v"));
-    QVERIFY(ini.HasChanged());
-    ini.UpdateFile();
-    QCOMPARE(fileBytes(file), QByteArray("[s]\r\nKEY=v\r\n\r\n"));
-}
-
-void tst_IniEngine::writeReplacesFirstOfDuplicateKeys()
-{
-    const QString file = fixture("[s]\nk=1\nother\nk=2\n");
-    TIniEngine ini(file);
-    ini.WriteString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("3"));
-    QCOMPARE(ini.ReadString(QStringLiteral("s"), QStringLiteral("k"), QString()), QStringLiteral("3"));
-    ini.UpdateFile();
-    QCOMPARE(fileBytes(file), QByteArray("[s]\r\nk=3\r\nother\r\nk=2\r\n\r\n"));
+    QCOMPARE(fileBytes(file), written);
 }
 
 void tst_IniEngine::writeStringWithEmptyKey()
@@ -916,14 +888,7 @@ void tst_IniEngine::unreadableFileGivesOpenError()
     const QString file = path(QStringLiteral("unreadable.ini"));
     const UnreadableFile unreadableFile(file);
     QVERIFY(unreadableFile.ready());
-    try {
-        TIniEngine ini(file);
-        QFAIL("construction should have failed");
-    } catch (const EFileError& error) {
-        const QString expected = QStringLiteral("Unable to open file \"%1\": ").arg(file);
-        QVERIFY2(error.message().startsWith(expected), qPrintable(error.message()));
-        QVERIFY(error.message().size() > expected.size());
-    }
+    EXPECT_FILE_ERROR(TIniEngine ini(file), QStringLiteral("Unable to open file \"%1\": ").arg(file));
 }
 
 void tst_IniEngine::loadFileOfUnreadableFileGivesOpenError()
@@ -957,13 +922,7 @@ void tst_IniEngine::uncreatableFileGivesCreateError()
     const QString file = parent + QStringLiteral("/settings.ini");
     TIniEngine ini(file);
     ini.WriteString(QStringLiteral("s"), QStringLiteral("k"), QStringLiteral("v"));
-    try {
-        ini.UpdateFile();
-        QFAIL("UpdateFile should have failed");
-    } catch (const EFileError& error) {
-        QVERIFY2(error.message().startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(file)),
-            qPrintable(error.message()));
-    }
+    EXPECT_FILE_ERROR(ini.UpdateFile(), QStringLiteral("Unable to create file \"%1\": ").arg(file));
     QVERIFY(ini.HasChanged());
     QCOMPARE(fileBytes(parent), QByteArray("not a folder"));
     // The destructor tries once more, and only warns.
@@ -1066,12 +1025,7 @@ void tst_IniEngine::lineBreaksAreRefused()
     const QString file = fixture(before);
     {
         TIniEngine ini(file);
-        try {
-            ini.WriteString(section, key, value);
-            QFAIL("WriteString should have refused");
-        } catch (const EIniValueError& error) {
-            QCOMPARE(error.message(), message);
-        }
+        EXPECT_ERROR(EIniValueError, ini.WriteString(section, key, value), message);
         QVERIFY(!ini.HasChanged());
         QCOMPARE(ini.ReadString("pondrel", "CurrentList", "-"), QString("/old.pntl"));
         ini.UpdateFile();

@@ -4,9 +4,8 @@
 #include "app/uTrayIcon.h"
 
 #include "ConfigHome.h"
-#ifdef Q_OS_WIN
-#include "HeldOpen.h"
-#else
+#include "Fixtures.h"
+#ifndef Q_OS_WIN
 #include "FileSizeLimit.h"
 #endif
 #include "ModalDriver.h"
@@ -86,6 +85,20 @@ private:
     std::unique_ptr<TfrmMain> makeWindow()
     {
         return std::make_unique<TfrmMain>();
+    }
+
+    // Opens the settings from the tray and acts on the dialog, which must come.
+    void inSettings(TfrmMain& window, std::function<void(TfrmDLGSettings*)> act)
+    {
+        TModalDriver driver;
+        driver.then<TfrmDLGSettings>(std::move(act));
+        window.actApplicationSettingsExecute();
+        VerifyModalDriver(driver);
+    }
+
+    static void press(TfrmDLGSettings* dialog, QDialogButtonBox::StandardButton button)
+    {
+        dialog->findChild<QDialogButtonBox*>("ButtonPanel1")->button(button)->click();
     }
 
 private slots:
@@ -217,13 +230,8 @@ private slots:
         Q_EMIT window->popMain()->aboutToShow();
         QVERIFY(!window->mnuLaunch()->isEnabled());
 
-#ifdef Q_OS_WIN
-        HeldOpen unreadable(configFile());
-        QVERIFY(unreadable.active());
-#else
-        QFile::remove(configFile());
-        QVERIFY(QFile::link("/proc/self/mem", configFile()));
-#endif
+        const UnreadableFile unreadable(configFile(), QByteArray());
+        QVERIFY(unreadable.ready());
         Q_EMIT window->popMain()->aboutToShow();
         QCOMPARE(m_errors.size(), 1);
         QVERIFY(!window->mnuLaunch()->isEnabled());
@@ -471,13 +479,8 @@ private slots:
     void unreadableExitScriptDoesNotHoldTheTray()
     {
         const QString stop = path("unreadable-stop.pnts");
-#ifdef Q_OS_WIN
-        putBytes(stop, "C:\\x.txt\r\n");
-        HeldOpen unreadable(stop);
-        QVERIFY(unreadable.active());
-#else
-        QVERIFY(QFile::link("/proc/self/mem", stop));
-#endif
+        const UnreadableFile unreadable(stop, "C:\\x.txt\r\n");
+        QVERIFY(unreadable.ready());
         writeConfig("[pondrel]\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
         auto window = makeWindow();
         TModalDriver driver;
@@ -492,15 +495,8 @@ private slots:
     void unreadableConfigurationIsReportedAtStart()
     {
         QDir().mkpath(m_home.filePath("config/Wendle"));
-#ifdef Q_OS_WIN
-        // Held open by another program, without sharing.
-        putBytes(configFile(), "[pondrel]\r\n");
-        HeldOpen held(configFile());
-        QVERIFY(held.active());
-#else
-        // Reading /proc/self/mem from its start fails (EIO), for root too.
-        QVERIFY(QFile::link("/proc/self/mem", configFile()));
-#endif
+        const UnreadableFile unreadable(configFile(), "[pondrel]\r\n");
+        QVERIFY(unreadable.ready());
         auto window = makeWindow();
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().startsWith("Unable to open file \"" + configFile() + "\""),
@@ -536,15 +532,14 @@ private slots:
             writeConfig(before);
         auto window = makeWindow();
 
-        WhenModal<TfrmDLGSettings>([typed](TfrmDLGSettings* dialog) {
+        inSettings(*window, [typed](TfrmDLGSettings* dialog) {
             if (!typed.isEmpty()) {
                 dialog->feCurrentList()->setFileName(typed.at(0));
                 dialog->feStartList()->setFileName(typed.at(1));
                 dialog->feExitList()->setFileName(typed.at(2));
             }
-            dialog->findChild<QDialogButtonBox*>("ButtonPanel1")->button(QDialogButtonBox::Ok)->click();
+            press(dialog, QDialogButtonBox::Ok);
         });
-        window->actApplicationSettingsExecute();
         QCOMPARE(fileBytes(configFile()), after);
         if (!typed.isEmpty())
             QCOMPARE(window->CurrentListFile, typed.at(0));
@@ -556,13 +551,12 @@ private slots:
         writeConfig(before);
         auto window = makeWindow();
         QStringList shown;
-        WhenModal<TfrmDLGSettings>([&shown](TfrmDLGSettings* dialog) {
+        inSettings(*window, [&shown](TfrmDLGSettings* dialog) {
             shown << dialog->feCurrentList()->fileName() << dialog->feStartList()->fileName()
                   << dialog->feExitList()->fileName();
             dialog->feCurrentList()->setFileName("/other.pntl");
-            dialog->findChild<QDialogButtonBox*>("ButtonPanel1")->button(QDialogButtonBox::Cancel)->click();
+            press(dialog, QDialogButtonBox::Cancel);
         });
-        window->actApplicationSettingsExecute();
         QCOMPARE(shown, (QStringList{"/l.pntl", "/s.pnts", ""}));
         QCOMPARE(fileBytes(configFile()), before);
         QCOMPARE(window->CurrentListFile, QString("/l.pntl"));
@@ -573,12 +567,11 @@ private slots:
         const QByteArray before = "[pondrel]\r\nCurrentList=/l.pntl\r\n";
         writeConfig(before);
         auto window = makeWindow();
-        WhenModal<TfrmDLGSettings>([](TfrmDLGSettings* dialog) {
+        inSettings(*window, [](TfrmDLGSettings* dialog) {
             dialog->feCurrentList()->setFileName("/new.pntl");
             dialog->feExitList()->setFileName("/x.pnts\nOnAppStart=/evil.pnts");
-            dialog->findChild<QDialogButtonBox*>("ButtonPanel1")->button(QDialogButtonBox::Ok)->click();
+            press(dialog, QDialogButtonBox::Ok);
         });
-        window->actApplicationSettingsExecute();
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().endsWith("cannot be stored under \"OnAppStop\": it holds a line break"),
                  qPrintable(m_errors.first()));
@@ -594,14 +587,11 @@ private slots:
     bool setStartAtLogin(TfrmMain& window, bool tick, bool ok = true)
     {
         bool shown = false;
-        WhenModal<TfrmDLGSettings>([&shown, tick, ok](TfrmDLGSettings* dialog) {
+        inSettings(window, [&shown, tick, ok](TfrmDLGSettings* dialog) {
             shown = dialog->cbAutostart()->isChecked();
             dialog->cbAutostart()->setChecked(tick);
-            dialog->findChild<QDialogButtonBox*>("ButtonPanel1")
-                ->button(ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel)
-                ->click();
+            press(dialog, ok ? QDialogButtonBox::Ok : QDialogButtonBox::Cancel);
         });
-        window.actApplicationSettingsExecute();
         return shown;
     }
 
@@ -761,12 +751,16 @@ private slots:
         const QByteArray before = "[pondrel]\r\nCurrentList=/l.pntl\r\nOnAppStop=" + stop.toUtf8() + "\r\n";
         writeConfig(before);
         auto window = makeWindow();
-        WhenModal<TfrmDLGSettings>([&window](TfrmDLGSettings* dialog) {
+        TModalDriver driver;
+        driver.then<TfrmDLGSettings>([&window](TfrmDLGSettings* dialog) {
             dialog->feCurrentList()->setFileName("/typed.pntl");
             window->EndSession();
         });
+        driver.onNeverCame([] { QCoreApplication::exit(1); });
         QTimer::singleShot(0, window.get(), &TfrmMain::actApplicationSettingsExecute);
-        QCOMPARE(QCoreApplication::exec(), 0);
+        const int code = QCoreApplication::exec();
+        VerifyModalDriver(driver);
+        QCOMPARE(code, 0);
         QVERIFY(!QApplication::activeModalWidget());
         QCOMPARE(m_opened, QStringList{path("e1.txt")});
         QCOMPARE(fileBytes(configFile()), before); // the list did not change: not rewritten
@@ -824,13 +818,15 @@ private slots:
         auto window = makeWindow();
         // New empties the list's file name; OK then makes "no list" current. What another
         // process stored while the editor was open stays.
-        WhenModal<TfrmDLGListEditor>([this](TfrmDLGListEditor* editor) {
+        TModalDriver driver;
+        driver.then<TfrmDLGListEditor>([this](TfrmDLGListEditor* editor) {
             storeSetting(configFile(), config::OnAppStart, QStringLiteral("/start.pnts"));
             editor->ListModified = false;
             editor->actFileNewExecute();
             editor->accept();
         });
         window->actApplicationEditorExecute();
+        VerifyModalDriver(driver);
         QCOMPARE(window->CurrentListFile, QString());
         QCOMPARE(fileBytes(configFile()), QByteArray("[pondrel]\r\nCurrentList=\r\nOnAppStart=/start.pnts\r\n\r\n"));
     }

@@ -1,4 +1,5 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "Expect.h"
 #include "TestFiles.h"
 #include "platform/uFileError.h"
 #include "tasks/uTaskList.h"
@@ -181,13 +182,7 @@ void tst_TaskList::readMissingListThrows()
 {
     // The readers' callers skip a missing list before reading; reading one anyway is an error.
     const QString path = m_dir.filePath(QStringLiteral("missing.pntl"));
-    try {
-        ReadTaskList(path);
-        QFAIL("no error for a missing list");
-    } catch (const EFileError& error) {
-        QVERIFY2(error.message().startsWith(QStringLiteral("Unable to open file \"%1\": ").arg(path)),
-            qPrintable(error.message()));
-    }
+    EXPECT_FILE_ERROR(ReadTaskList(path), QStringLiteral("Unable to open file \"%1\": ").arg(path));
 }
 
 QTEST_GUILESS_MAIN(tst_TaskList)

@@ -1,4 +1,6 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "Expect.h"
+#include "Fixtures.h"
 #include "TestFiles.h"
 #include "platform/uFileError.h"
 #include "platform/uPlatform.h"
@@ -12,10 +14,6 @@
 #include <QtTest>
 
 #include <numeric>
-
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#endif
 
 // The folder layout every test runs in (the working folder is the root):
 //   a.txt  with space.txt  Größe.txt  rel.txt  "  lead.txt"  sub/  sub/inner.txt
@@ -251,8 +249,7 @@ void tst_TaskScript::unreadableScriptThrowsAndOpensNothing_data()
 #else
     // Opening a fifo blocks until someone writes; the runner must not wait for that.
     const QString fifo = m_root + QStringLiteral("/scripts/fifo.pnts");
-    QFile::remove(fifo);
-    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(makeFifo(fifo));
     QTest::newRow("fifo") << fifo << "Not a regular file";
     QTest::newRow("device") << "/dev/zero" << "Not a regular file";
 #endif
@@ -270,14 +267,7 @@ void tst_TaskScript::unreadableScriptThrowsAndOpensNothing()
 {
     QFETCH(QString, path);
     QFETCH(QString, reason);
-    QString message = QStringLiteral("<no error>");
-    try {
-        RunTaskScript(path);
-    } catch (const EFileError& error) {
-        message = error.message();
-    }
-    QVERIFY2(
-        isFileError(message, QStringLiteral("Unable to open file \"%1\": ").arg(path), reason), qPrintable(message));
+    EXPECT_FILE_ERROR_REASON(RunTaskScript(path), QStringLiteral("Unable to open file \"%1\": ").arg(path), reason);
     QCOMPARE(m_opened, QStringList {});
 }
 

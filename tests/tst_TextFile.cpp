@@ -1,4 +1,6 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "Expect.h"
+#include "Fixtures.h"
 #include "TestFiles.h"
 #include "platform/uFileError.h"
 #include "platform/uTextFile.h"
@@ -12,23 +14,7 @@
 #include "HeldOpen.h"
 #else
 #include "FileSizeLimit.h"
-#include <sys/stat.h>
 #endif
-
-namespace {
-
-// The message of the EFileError that call throws, or "<no error>".
-template <typename Call> QString errorOf(Call call)
-{
-    try {
-        call();
-    } catch (const EFileError& error) {
-        return error.message();
-    }
-    return QStringLiteral("<no error>");
-}
-
-} // namespace
 
 class tst_TextFile final : public QObject {
     Q_OBJECT
@@ -155,9 +141,8 @@ void tst_TextFile::writeFailsWhenTargetCannotBeCreated()
     QFETCH(QString, path);
     QFETCH(QString, reason);
 
-    const QString message = errorOf([&] { textfile::writeLines(path, { "line" }); });
-    QVERIFY2(
-        isFileError(message, QStringLiteral("Unable to create file \"%1\": ").arg(path), reason), qPrintable(message));
+    EXPECT_FILE_ERROR_REASON(
+        textfile::writeLines(path, { "line" }), QStringLiteral("Unable to create file \"%1\": ").arg(path), reason);
     QCOMPARE(fileBytes(m_dir.filePath(QStringLiteral("plain file.txt"))), QByteArray("keep me\r\n"));
     QVERIFY(QFileInfo(m_dir.filePath(QStringLiteral("a folder ü"))).isDir());
 }
@@ -171,7 +156,6 @@ void tst_TextFile::failedWriteKeepsOldFile()
     putBytes(path, "Old|/old.pnts||||\r\n");
 
     const QStringList lines(2000, QStringLiteral("New|/a/rather/long/path/to/a/new/script.pnts||||"));
-    QString message;
     {
 #ifdef Q_OS_WIN
         HeldOpen fault(path);
@@ -179,9 +163,9 @@ void tst_TextFile::failedWriteKeepsOldFile()
         FileSizeLimit fault(4096);
 #endif
         QVERIFY(fault.active());
-        message = errorOf([&] { textfile::writeLines(path, lines); });
+        EXPECT_FILE_ERROR(
+            textfile::writeLines(path, lines), QStringLiteral("Unable to create file \"%1\": ").arg(path));
     }
-    QVERIFY2(message.startsWith(QStringLiteral("Unable to create file \"%1\": ").arg(path)), qPrintable(message));
     QCOMPARE(fileBytes(path), QByteArray("Old|/old.pnts||||\r\n"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList { "list.pntl" });
@@ -195,9 +179,7 @@ void tst_TextFile::readFolderIsOpenError()
 {
     const QString folder = m_dir.filePath(QStringLiteral("read folder"));
     QVERIFY(QDir().mkpath(folder));
-    const QString message = errorOf([&] { textfile::readLines(folder); });
-    const QString prefix = QStringLiteral("Unable to open file \"%1\": ").arg(folder);
-    QVERIFY2(message.startsWith(prefix) && message.size() > prefix.size(), qPrintable(message));
+    EXPECT_FILE_ERROR(textfile::readLines(folder), QStringLiteral("Unable to open file \"%1\": ").arg(folder));
 }
 
 void tst_TextFile::readRefusesItemsThatAreNoFiles_data()
@@ -210,7 +192,7 @@ void tst_TextFile::readRefusesItemsThatAreNoFiles_data()
     QTest::newRow("NUL") << m_dir.filePath(QStringLiteral("NUL")) << "";
 #else
     const QString fifo = m_dir.filePath(QStringLiteral("a fifo"));
-    QCOMPARE(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QVERIFY(makeFifo(fifo));
     // Opening a fifo without a writer would block for ever.
     QTest::newRow("fifo") << fifo << "Not a regular file";
     // Never ends: without a bound the reader would eat all memory.
@@ -223,9 +205,8 @@ void tst_TextFile::readRefusesItemsThatAreNoFiles()
 {
     QFETCH(QString, path);
     QFETCH(QString, reason);
-    const QString message = errorOf([&] { textfile::readLines(path); });
-    QVERIFY2(
-        isFileError(message, QStringLiteral("Unable to open file \"%1\": ").arg(path), reason), qPrintable(message));
+    EXPECT_FILE_ERROR_REASON(
+        textfile::readLines(path), QStringLiteral("Unable to open file \"%1\": ").arg(path), reason);
 }
 
 void tst_TextFile::readSizeBound()
@@ -233,19 +214,11 @@ void tst_TextFile::readSizeBound()
     // Sparse files: they take no room on disk.
     const QString atBound = m_dir.filePath(QStringLiteral("at bound"));
     const QString overBound = m_dir.filePath(QStringLiteral("over bound"));
-    {
-        QFile file(atBound);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(textfile::MaxTextFileSize));
-    }
-    {
-        QFile file(overBound);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(textfile::MaxTextFileSize + 1));
-    }
+    QVERIFY(makeSparseFile(atBound, textfile::MaxTextFileSize));
+    QVERIFY(makeSparseFile(overBound, textfile::MaxTextFileSize + 1));
     QCOMPARE(textfile::readBytes(atBound).size(), textfile::MaxTextFileSize);
-    QCOMPARE(errorOf([&] { textfile::readBytes(overBound); }),
-        QStringLiteral("Unable to open file \"%1\": File is too large").arg(overBound));
+    EXPECT_FILE_ERROR_REASON(textfile::readBytes(overBound),
+        QStringLiteral("Unable to open file \"%1\": ").arg(overBound), QStringLiteral("File is too large"));
 }
 
 QTEST_GUILESS_MAIN(tst_TextFile)

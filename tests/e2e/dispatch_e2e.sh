@@ -6,6 +6,7 @@ bin=$(realpath "$1")
 root=$PONDREL_TEST_ROOT log=$PONDREL_OPENED_LOG
 config="$XDG_CONFIG_HOME/Wendle/Wendle.cfg"
 fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "$0")/wait.sh"
 
 # No tray icon may dock in the file-handler paths.
 # grep reads all its input (no -q): a writer cut off early would fail the pipeline.
@@ -15,8 +16,7 @@ wait_window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | hea
 
 wait_exit() {
     local pid=$1 rc
-    for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-    kill -0 "$pid" 2>/dev/null && fail "pondrel did not end"
+    wait_gone "$pid" || fail "pondrel did not end"
     wait "$pid" && rc=0 || rc=$?
     [ "$rc" = 0 ] || fail "exit code $rc"
 }
@@ -36,7 +36,7 @@ wait_exit "$app"
 # A task script with further arguments: run, and the application ends by itself. The
 # further argument is one the toolkit knows; it still counts as an argument.
 "$bin" "$root/daily.pnts" -reverse
-for _ in $(seq 100); do [ -s "$log" ] && break; sleep 0.1; done
+wait_until 100 test -s "$log" || true
 [ "$(cat "$log")" = "$root/doc one.txt" ] || fail "the script's file was not opened: $(cat "$log")"
 
 # A task list, Cancel: nothing is written, not even the configuration folder.

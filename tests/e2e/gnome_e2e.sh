@@ -25,11 +25,12 @@ pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; tail -20 "$root/shell.log" >&2; exit 1; }
+. "$here/wait.sh"
 
 # gnome-shell needs a system bus for its login-manager set-up; a second session bus stands in.
 dbus-daemon --session --nofork --print-address=3 3>"$root/system-bus" >/dev/null 2>&1 &
 pids+=($!)
-for _ in $(seq 50); do [ -s "$root/system-bus" ] && break; sleep 0.1; done
+wait_until 50 test -s "$root/system-bus" || fail "the stand-in system bus did not start"
 export DBUS_SYSTEM_BUS_ADDRESS=$(head -1 "$root/system-bus")
 
 gnome-shell --headless --wayland --no-x11 --virtual-monitor 1024x768 --unsafe-mode \
@@ -39,8 +40,9 @@ eval_js() {
     gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
         --method org.gnome.Shell.Eval "$1" 2>/dev/null
 }
-for _ in $(seq 600); do eval_js '1' | grep -q "true" && break; sleep 0.1; done
-eval_js '1' | grep -q "true" || fail "gnome-shell did not come up"
+# Whether the shell answers the JavaScript $1 with one that holds $2.
+shell_says() { eval_js "$1" | grep -q "$2"; }
+wait_until 600 shell_says '1' "true" || fail "gnome-shell did not come up"
 gdbus call --session --dest org.gnome.Shell --object-path /org/gnome/Shell \
     --method org.gnome.Shell.Extensions.EnableExtension ubuntu-appindicators@ubuntu.com >/dev/null ||
     fail "could not enable the AppIndicator extension"
@@ -59,32 +61,40 @@ WAYLAND_DISPLAY=pondrel-wl QT_QPA_PLATFORM=wayland "$bin" >"$root/pondrel.out" 2
 pids+=($!)
 
 indicator='Main.panel.statusArea[Object.keys(Main.panel.statusArea).find(k => k.startsWith("appindicator"))]'
-for _ in $(seq 200); do eval_js "!!$indicator" | grep -q "'true'" && break; sleep 0.1; done
-eval_js "!!$indicator" | grep -q "'true'" || fail "no AppIndicator icon for pondrel in the panel"
+wait_until 200 shell_says "!!$indicator" "'true'" || fail "no AppIndicator icon for pondrel in the panel"
 
-# Opens the panel menu, then its Launch submenu, as a user does, and prints the submenu's
-# labels as the panel shows them, one JSON array.
-launch_labels() {
-    eval_js "$indicator.menu.open(); 1" >/dev/null
-    sleep 1
-    eval_js "const l = $indicator.menu._getMenuItems().find(i => i.label && i.label.text === 'Launch');
-             l.setSubmenuShown(true); 1" >/dev/null
-    sleep 1
-    eval_js "const l = $indicator.menu._getMenuItems().find(i => i.label && i.label.text === 'Launch');
-             JSON.stringify(l.menu._getMenuItems().filter(i => i.visible && i.label).map(i => i.label.text))" |
-        python3 -c '
-import ast, json, sys
-ok, text = ast.literal_eval(sys.stdin.read().replace("(true,", "(True,", 1).replace("(false,", "(False,", 1))
-print(json.loads(text) if ok else json.dumps(["Eval failed: " + text]))'
-    eval_js "$indicator.menu.close(); 1" >/dev/null
-}
+launch_item="$indicator.menu._getMenuItems().find(i => i.label && i.label.text === 'Launch')"
+
 # Both sides as compact JSON, each run of white space (a tab, say) as one space.
 expected() { python3 -c 'import json, sys; print(json.dumps([" ".join(a.split()) for a in sys.argv[1:]]))' "$@"; }
 compact() { python3 -c 'import json, sys; print(json.dumps([" ".join(a.split()) for a in json.loads(sys.stdin.read())]))'; }
 
-got=$(launch_labels | compact)
-[ "$got" = "$(expected "${tasks[@]}")" ] || fail "first opening: Launch shows $got"
+# Whether the open Launch submenu shows the labels $1 (compact JSON); got holds what it shows.
+launch_shows() {
+    got=$(eval_js "JSON.stringify($launch_item.menu._getMenuItems().filter(i => i.visible && i.label)
+                                                    .map(i => i.label.text))" |
+        python3 -c '
+import ast, json, sys
+ok, text = ast.literal_eval(sys.stdin.read().replace("(true,", "(True,", 1).replace("(false,", "(False,", 1))
+print(json.loads(text) if ok else json.dumps(["Eval failed: " + text]))' | compact)
+    [ "$got" = "$1" ]
+}
+
+# Opens the panel menu, then its Launch submenu, as a user does, and waits while it stays
+# open until the submenu shows the labels $1 (compact JSON): the panel asks pondrel for the
+# entries as the menu opens.
+launch_opens_with() {
+    local rc=0
+    eval_js "$indicator.menu.open(); 1" >/dev/null
+    wait_until 50 shell_says "!!$launch_item" "'true'" || rc=1
+    eval_js "$launch_item.setSubmenuShown(true); 1" >/dev/null
+    [ $rc = 0 ] && { wait_until 50 launch_shows "$1" || rc=1; }
+    eval_js "$indicator.menu.close(); 1" >/dev/null
+    return $rc
+}
+
+got=""
+launch_opens_with "$(expected "${tasks[@]}")" || fail "first opening: Launch shows $got"
 write_list "News" "${tasks[@]}"
-got=$(launch_labels | compact)
-[ "$got" = "$(expected "News" "${tasks[@]}")" ] || fail "after the list changed: Launch shows $got"
+launch_opens_with "$(expected "News" "${tasks[@]}")" || fail "after the list changed: Launch shows $got"
 echo "PASS"

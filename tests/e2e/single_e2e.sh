@@ -31,14 +31,16 @@ for i in 1 2 3 4 5 6; do
 done
 trap 'kill "${pids[@]}" 2>/dev/null || true' EXIT
 
-# Within 2 s all but one have ended, each with code 0.
-running=()
-for _ in $(seq $((20 * ${PONDREL_TIME_SCALE:-1}))); do
+# Sets running to the starts that still run; whether at most one does.
+one_left() {
     running=()
     for pid in "${pids[@]}"; do kill -0 "$pid" 2>/dev/null && running+=("$pid"); done
-    [ ${#running[@]} -le 1 ] && break
-    sleep 0.1
-done
+    [ ${#running[@]} -le 1 ]
+}
+
+# Within 2 s all but one have ended, each with code 0.
+running=()
+wait_until 20 one_left || true
 [ ${#running[@]} = 1 ] || fail "${#running[@]} of 6 starts still run after $((2 * ${PONDREL_TIME_SCALE:-1})) s"
 tray=${running[0]}
 for pid in "${pids[@]}"; do
@@ -47,7 +49,8 @@ for pid in "${pids[@]}"; do
     [ "$rc" = 0 ] || fail "a second start ended with code $rc"
 done
 
-for _ in $(seq 100); do [ "$(docked_icons)" -ge 1 ] && break; sleep 0.1; done
+icon_docked() { [ "$(docked_icons)" -ge 1 ]; }
+wait_until 100 icon_docked || fail "no icon docked"
 editor=$(timeout 20 xdotool search --sync --onlyvisible --name '^pondrel Task List Editor$' | head -1) ||
     fail "the running tray did not bring up its editor"
 sleep 1
@@ -58,12 +61,12 @@ xdotool windowfocus --sync "$editor"; xdotool key --clearmodifiers Escape
 
 # A file-handler start stays independent of the running tray.
 "$bin" "$root/start.pnts" run || fail "a task run beside the tray failed"
-for _ in $(seq 100); do [ "$(wc -l < "$log")" -ge 2 ] && break; sleep 0.1; done
-[ "$(wc -l < "$log")" = 2 ] || fail "the task run beside the tray opened nothing"
+wait_until 100 log_lines_at_least 2 || fail "the task run beside the tray opened nothing"
+[ "$(wc -l < "$log")" = 2 ] || fail "the task run beside the tray opened more than its one path"
 
 kill -TERM "$tray"
 wait "$tray" && rc=0 || rc=$?
 [ "$rc" = 0 ] || fail "SIGTERM: exit code $rc"
-for _ in $(seq 100); do [ "$(wc -l < "$log")" -ge 3 ] && break; sleep 0.1; done
+wait_until 100 log_lines_at_least 3 || true
 [ "$(tail -1 "$log")" = "$root/stop.txt" ] || fail "SIGTERM: the exit script did not run"
 echo "PASS"

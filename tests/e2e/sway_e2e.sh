@@ -24,6 +24,7 @@ pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
 trap cleanup EXIT
 fail() { echo "FAIL: $*" >&2; cat "$root/sway.log" "$root/pondrel.out" 2>/dev/null | tail -20 >&2; exit 1; }
+. "$here/wait.sh"
 
 
 conf="$root/sway.conf"
@@ -31,13 +32,13 @@ echo 'output * resolution 1024x768 bg #336699 solid_color' > "$conf"
 export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
 sway -c "$conf" >"$root/sway.log" 2>&1 &
 pids+=($!)
-for _ in $(seq 100); do
+# Sets SWAYSOCK and display once sway has made its socket and its Wayland display.
+sway_up() {
     SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -1 || true)
     display=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* 2>/dev/null | grep -v lock | head -1 || true)
-    [ -n "$SWAYSOCK" ] && [ -n "$display" ] && break
-    sleep 0.1
-done
-[ -n "$SWAYSOCK" ] && [ -n "$display" ] || fail "sway did not start"
+    [ -n "$SWAYSOCK" ] && [ -n "$display" ]
+}
+wait_until 100 sway_up || fail "sway did not start"
 export SWAYSOCK WAYLAND_DISPLAY=$display QT_QPA_PLATFORM=wayland
 
 registered() {
@@ -46,36 +47,37 @@ registered() {
         RegisteredStatusNotifierItems 2>/dev/null | grep -o "'[^']*'" | tr -d "'" || true
 }
 window_shown() { swaymsg -t get_tree | grep -F "\"name\": \"$1\"" >/dev/null; }
+window_gone() { ! window_shown "$1"; }
+item_registered() { item=$(registered); [ -n "$item" ]; }
 
 "$bin" >"$root/pondrel.out" 2>&1 &
 app=$!
 pids+=($app)
-for _ in $(seq 100); do window_shown pondrelLaunch && break; sleep 0.1; done
-window_shown pondrelLaunch || fail "no stand-in window while there is no tray"
+wait_until 100 window_shown pondrelLaunch || fail "no stand-in window while there is no tray"
 sleep 1
 
 # The bar comes late, as panels often do at login.
 printf 'bar {\n  position top\n  tray_output *\n  tray_padding 2\n}\n' >> "$conf"
 swaymsg reload >/dev/null
 item=""
-for _ in $(seq 100); do item=$(registered); [ -n "$item" ] && break; sleep 0.1; done
-[ -n "$item" ] || fail "the item did not register with the late bar"
-for _ in $(seq 100); do window_shown pondrelLaunch || break; sleep 0.1; done
-! window_shown pondrelLaunch || fail "the stand-in window stayed"
+wait_until 100 item_registered || fail "the item did not register with the late bar"
+wait_until 100 window_gone pondrelLaunch || fail "the stand-in window stayed"
 
 # The icon in the bar's tray, at its right end: many colours on the bar's flat ground.
-sleep 1
-grim "$root/shot.png"
-colours=$(convert "$root/shot.png" -crop 60x30+964+0 +repage -format %k info:)
-[ "$colours" -ge 8 ] || fail "no icon in the bar's tray ($colours colours)"
+icon_in_bar() {
+    grim "$root/shot.png"
+    colours=$(convert "$root/shot.png" -crop 60x30+964+0 +repage -format %k info:)
+    [ "$colours" -ge 8 ]
+}
+colours=0
+wait_until 50 icon_in_bar || fail "no icon in the bar's tray ($colours colours)"
 if [ -n "${PONDREL_SWAY_SHOT:-}" ]; then cp "$root/shot.png" "$PONDREL_SWAY_SHOT"; fi
 
 service=${item%%/*} path=/${item#*/}
 [ "$service" = "$item" ] && path=/StatusNotifierItem
 gdbus call --session --dest "$service" --object-path "$path" \
     --method org.kde.StatusNotifierItem.Activate 0 0 >/dev/null || fail "Activate failed"
-for _ in $(seq 100); do window_shown "pondrel Task List Editor" && break; sleep 0.1; done
-window_shown "pondrel Task List Editor" || fail "Activate did not open the editor"
+wait_until 100 window_shown "pondrel Task List Editor" || fail "Activate did not open the editor"
 
 kill -TERM "$app"
 wait "$app" && rc=0 || rc=$?

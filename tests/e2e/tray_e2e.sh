@@ -30,48 +30,49 @@ tray_icon_window() {
         inpanel { match($0, /^ */); if (RLENGTH <= depth) exit; if ($2 == "\"pondrel\":") { print $1; exit } }'
 }
 
-"$bin" >"$root/pondrel.out" 2>&1 &
-app=$!
-
-target=""
-for _ in $(seq 300); do
+# Sets target to the icon's or the stand-in window's window, as the mode has it.
+target_shown() {
     if [ "$mode" = tray ]; then
         target=$(tray_icon_window)
     else
         target=$(xdotool search --onlyvisible --name '^pondrelLaunch$' 2>/dev/null | head -1 || true)
     fi
-    [ -n "$target" ] && break
-    sleep 0.1
-done
-[ -n "$target" ] || fail "no $mode target appeared"
+    [ -n "$target" ]
+}
+
+"$bin" >"$root/pondrel.out" 2>&1 &
+app=$!
+
+target=""
+wait_until 300 target_shown || fail "no $mode target appeared"
 # The start script ran once, before anything else.
 wait_log_lines 1
 
+# pondrel's shown windows other than the target; with the menu closed, these are in idle.
 menu_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$target$" || true; }
+menu_open() { [ "$(menu_windows)" != "$idle" ]; }
+menu_closed() { [ "$(menu_windows)" = "$idle" ]; }
 
 open_menu() {
+    idle=$(menu_windows)
     xdotool mousemove --window "$target" 5 5 click 3
-    for _ in $(seq 50); do
-        [ -n "$(menu_windows)" ] && return 0
-        sleep 0.1
-    done
-    fail "the menu did not open"
+    wait_until 50 menu_open || fail "the menu did not open"
 }
 
 open_menu
 xdotool key Down Right Return   # Launch > first entry
 wait_log_lines 4
-sleep 0.3
+# The next right-click must find the menu closed, or open_menu would take it for the new one.
+wait_until 50 menu_closed || fail "the menu stayed open after Launch"
 
-# Waits until the icon is docked and the stand-in window is gone; sets target.
-icon_takes_over() {
-    for _ in $(seq 100); do
-        target=$(tray_icon_window)
-        [ -n "$target" ] && ! xdotool search --onlyvisible --name '^pondrelLaunch$' >/dev/null 2>&1 && return 0
-        sleep 0.1
-    done
-    return 1
+# Whether the icon is docked and the stand-in window is gone; sets target.
+icon_docked_alone() {
+    target=$(tray_icon_window)
+    [ -n "$target" ] && ! xdotool search --onlyvisible --name '^pondrelLaunch$' >/dev/null 2>&1
 }
+
+# Waits until the icon takes over from the stand-in window.
+icon_takes_over() { wait_until 100 icon_docked_alone; }
 
 if [ "$mode" = fallback ]; then
     # A tray host that appears later takes over: the icon docks and the window goes.
@@ -93,8 +94,7 @@ fi
 
 open_menu
 xdotool key Up Return           # Exit, the last entry
-for _ in $(seq 100); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$app" 2>/dev/null && fail "pondrel did not end after Exit"
+wait_gone "$app" || fail "pondrel did not end after Exit"
 wait "$app" && rc=0 || rc=$?
 [ "$rc" = 0 ] || fail "exit code $rc"
 wait_log_lines 5
