@@ -13,6 +13,7 @@
 #include "forms/uDLGSettings.h"
 #include "forms/uFileNameEdit.h"
 #include "forms/uErrorReport.h"
+#include "forms/uFormFrame.h"
 #include "forms/uIcons.h"
 #include "forms/uModalResult.h"
 #include "platform/uAutostart.h"
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -275,8 +275,7 @@ void TfrmMain::showFallbackWindow(bool show)
     }
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(235, 86);
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    formframe::CentreOnScreen(*this, this);
     QWidget::show();
 }
 

@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "forms/uAsk.h"
 
+#include "forms/uFormFrame.h"
 #include "forms/uModalResult.h"
 #include "ui_uAsk.h"
 
@@ -20,13 +21,10 @@ QString standardCaption(QDialogButtonBox::StandardButton which)
 } // namespace
 
 TfrmAsk::TfrmAsk(QWidget* parent)
-    : QDialog(parent,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-            | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, formframe::FixedDialog)
     , m_ui(std::make_unique<Ui::TfrmAsk>())
 {
     m_ui->setupUi(this);
-    setFixedSize(457, 122);
 
     m_ui->Panel1->setBackgroundRole(QPalette::Base);
     m_ui->Panel2->setBackgroundRole(QPalette::Base);

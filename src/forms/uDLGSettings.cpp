@@ -2,20 +2,17 @@
 #include "forms/uDLGSettings.h"
 
 #include "forms/uFileNameEdit.h"
+#include "forms/uFormFrame.h"
 #include "forms/uModalResult.h"
 #include "ui_uDLGSettings.h"
 
 #include <QPushButton>
 
 TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
-    : QDialog(parent,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-            | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent, formframe::FixedDialog)
     , m_ui(std::make_unique<Ui::TfrmDLGSettings>())
 {
     m_ui->setupUi(this);
-    // The three rows, the start-at-login box below them, the buttons.
-    setFixedSize(439, 144);
     m_ui->cbAutostart->setContentsMargins(6, 0, 6, 0);
     m_ui->ButtonPanel1->setContentsMargins(6, 6, 6, 6);
 

@@ -9,6 +9,7 @@
 #include "forms/uEditorKeys.h"
 #include "forms/uEditorMarkers.h"
 #include "forms/uErrorReport.h"
+#include "forms/uFormFrame.h"
 #include "forms/uIcons.h"
 #include "forms/uModalResult.h"
 #include "forms/uScintillaText.h"
@@ -141,19 +142,14 @@ QString AppendBackslash(const QString& path)
 }
 
 TfrmDLGTaskEditor::TfrmDLGTaskEditor(QWidget* owner)
-    : QDialog(owner)
+    : QDialog(owner, formframe::EditorWindow)
     , m_ui(std::make_unique<Ui::frmDLGTaskEditor>())
 {
     m_ui->setupUi(this);
-    // A window of its own (taskbar button), resizable, maximise but no minimise.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-        | Qt::WindowCloseButtonHint);
     setWindowIcon(PondrelAppIcon());
     setWindowTitle(CaptionPrefix);
 
-    resize(792, 572);
-    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    formframe::CentreOnScreen(*this, owner);
     setWindowState(Qt::WindowMaximized);
 
     setupActions();
