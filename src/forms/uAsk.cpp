@@ -21,7 +21,7 @@ QString standardCaption(QDialogButtonBox::StandardButton which)
 } // namespace
 
 TfrmAsk::TfrmAsk(QWidget* parent)
-    : QDialog(parent, formframe::FixedDialog)
+    : TModalForm(parent, formframe::FixedDialog)
     , m_ui(std::make_unique<Ui::TfrmAsk>())
 {
     m_ui->setupUi(this);
@@ -48,9 +48,6 @@ TfrmAsk::TfrmAsk(QWidget* parent)
 
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, [this] { done(mrYes); });
     connect(m_ui->BitBtn2, &QPushButton::clicked, this, [this] { done(mrNo); });
-    // Closing by the close box (or the window manager's close) rejects with 0; the callers
-    // expect the cancel result. exec() returns result() after this has run.
-    connect(this, &QDialog::rejected, this, [this] { setResult(mrCancel); });
 }
 
 TfrmAsk::~TfrmAsk() = default;

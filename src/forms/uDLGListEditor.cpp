@@ -63,7 +63,7 @@ QString TaskNameFromPath(const QString& path)
 } // namespace
 
 TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
-    : QDialog(owner, formframe::FixedDialog)
+    : TModalForm(owner, formframe::FixedDialog)
     , m_ui(std::make_unique<Ui::TfrmDLGListEditor>())
 {
     m_ui->setupUi(this);
@@ -105,13 +105,6 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
 }
 
 TfrmDLGListEditor::~TfrmDLGListEditor() = default;
-
-void TfrmDLGListEditor::done(int result)
-{
-    if (!FormCloseQuery())
-        return;
-    QDialog::done(result == QDialog::Rejected ? mrCancel : result);
-}
 
 bool TfrmDLGListEditor::FormCloseQuery()
 {

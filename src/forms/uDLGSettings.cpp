@@ -3,13 +3,12 @@
 
 #include "forms/uFileNameEdit.h"
 #include "forms/uFormFrame.h"
-#include "forms/uModalResult.h"
 #include "ui_uDLGSettings.h"
 
 #include <QPushButton>
 
 TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
-    : QDialog(parent, formframe::FixedDialog)
+    : TModalForm(parent, formframe::FixedDialog)
     , m_ui(std::make_unique<Ui::TfrmDLGSettings>())
 {
     m_ui->setupUi(this);
@@ -47,10 +46,6 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
     setTabOrder(m_ui->feStartList, m_ui->feExitList);
     setTabOrder(m_ui->feExitList, m_ui->cbAutostart);
     ok->setFocus();
-
-    // QDialog's rejection is 0; the tray window tells OK from anything else, and anything
-    // else is the cancel result.
-    connect(this, &QDialog::rejected, this, [this] { setResult(mrCancel); });
 }
 
 TfrmDLGSettings::~TfrmDLGSettings() = default;

@@ -142,7 +142,7 @@ QString AppendBackslash(const QString& path)
 }
 
 TfrmDLGTaskEditor::TfrmDLGTaskEditor(QWidget* owner)
-    : QDialog(owner, formframe::EditorWindow)
+    : TModalForm(owner, formframe::EditorWindow)
     , m_ui(std::make_unique<Ui::frmDLGTaskEditor>())
 {
     m_ui->setupUi(this);
@@ -497,10 +497,4 @@ bool TfrmDLGTaskEditor::FormCloseQuery()
         return true;
     // A failed save keeps the window open, so the text can still be saved elsewhere.
     return errorreport::Guarded([this] { fileSave(); });
-}
-
-void TfrmDLGTaskEditor::reject()
-{
-    if (FormCloseQuery())
-        done(mrCancel);
 }
