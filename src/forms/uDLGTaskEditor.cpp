@@ -303,8 +303,8 @@ void TfrmDLGTaskEditor::setupKeys()
 {
     auto* popup = findChild<QMenu*>(QStringLiteral("popTaskScript"));
     new TEditorKeys(m_ui->synEdit, popup, [this] { m_ui->actInsertFilename->trigger(); });
-    // Escape is in no table of this window, so it must not close it the dialog's way: that
-    // would pass by Exit's close query wherever the focus is.
+    // Escape is in no table of this window, so it must not close it the way QDialog's Escape
+    // would (through the close query, like Exit).
     new QShortcut(QKeySequence(Qt::Key_Escape), this);
 }
 
