@@ -35,10 +35,14 @@ void tst_FormFrames::frame_data()
     QTest::addColumn<bool>("centred");
     QTest::addColumn<int>("flags"); // Qt::WindowFlags
 
-    // A title and a close box (Qt adds the system menu they need); no context help,
-    // minimise or maximise.
-    const int fixedDialog = int(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-        | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    // A title and a close box; no context help, minimise or maximise. Elsewhere than on
+    // Windows, Qt adds the system menu a close box needs.
+    Qt::WindowFlags fixed = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+        | Qt::MSWindowsFixedSizeDialogHint;
+#ifndef Q_OS_WIN
+    fixed |= Qt::WindowSystemMenuHint;
+#endif
+    const int fixedDialog = int(fixed);
     // A window of its own (taskbar button) with a maximise box and no minimise box.
     const int editorWindow = int(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
