@@ -41,6 +41,7 @@ private slots:
     void eventsProcessedAfterEveryLine();
     void openFailuresReportedAfterTheRun_data();
     void openFailuresReportedAfterTheRun();
+    void realOpenFailsWithoutGuiApplication();
 
 private:
     QString root(const QString& text) const { return QString(text).replace(QLatin1String("%D"), m_root); }
@@ -351,6 +352,28 @@ void tst_TaskScript::openFailuresReportedAfterTheRun()
         ? QStringList { QStringLiteral("(and %1 more)").arg(failing.size() - listed) }
         : QStringList {};
     QCOMPARE(lines.mid(listed), rest);
+}
+
+// This suite runs under a QCoreApplication. There the desktop's own open fails on Linux
+// (QDesktopServices needs a QGuiApplication), and the run reports it like any other failure.
+void tst_TaskScript::realOpenFailsWithoutGuiApplication()
+{
+#ifdef Q_OS_WIN
+    QSKIP("the Windows shell opens without a GUI application");
+#else
+    platform::setOpenHandler({});
+    const QString target = root(QStringLiteral("%D/a.txt"));
+    putBytes(scriptPath(), crlfLines({ target }));
+    QString message;
+    try {
+        RunTaskScript(scriptPath());
+    } catch (const EFileError& error) {
+        message = error.message();
+    }
+    QCOMPARE(message,
+        QStringLiteral("Unable to open 1 of 1 paths of \"%1\":\n\"%2\": the desktop could not start a handler for it")
+            .arg(scriptPath(), target));
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_TaskScript)

@@ -25,6 +25,7 @@
 #include "forms/uDLGSettings.h"
 #include "forms/uFileNameEdit.h"
 #include "forms/uErrorReport.h"
+#include "forms/uFormFrame.h"
 #include "forms/uIcons.h"
 #include "forms/uModalResult.h"
 #include "platform/uAutostart.h"
@@ -38,7 +39,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -289,8 +289,7 @@ void TfrmMain::showFallbackWindow(bool show)
     }
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     resize(235, 86);
-    if (const QScreen* screen = this->screen())
-        move(screen->availableGeometry().center() - rect().center());
+    formframe::CentreOnScreen(*this, this);
     QWidget::show();
 }
 

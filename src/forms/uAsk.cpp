@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "forms/uAsk.h"
 
+#include "forms/uFormFrame.h"
 #include "forms/uModalResult.h"
 #include "ui_uAsk.h"
 
@@ -20,13 +21,10 @@ QString standardCaption(QDialogButtonBox::StandardButton which)
 } // namespace
 
 TfrmAsk::TfrmAsk(QWidget* parent)
-    : QDialog(parent,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-            | Qt::MSWindowsFixedSizeDialogHint)
+    : TModalForm(parent, formframe::FixedDialog)
     , m_ui(std::make_unique<Ui::TfrmAsk>())
 {
     m_ui->setupUi(this);
-    setFixedSize(457, 122);
 
     m_ui->Panel1->setBackgroundRole(QPalette::Base);
     m_ui->Panel2->setBackgroundRole(QPalette::Base);
@@ -50,9 +48,6 @@ TfrmAsk::TfrmAsk(QWidget* parent)
 
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, [this] { done(mrYes); });
     connect(m_ui->BitBtn2, &QPushButton::clicked, this, [this] { done(mrNo); });
-    // Closing by the close box (or the window manager's close) rejects with 0; the callers
-    // expect the cancel result. exec() returns result() after this has run.
-    connect(this, &QDialog::rejected, this, [this] { setResult(mrCancel); });
 }
 
 TfrmAsk::~TfrmAsk() = default;

@@ -1,7 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QDialog>
+#include "forms/uModalForm.h"
 
 #include <memory>
 
@@ -10,7 +10,7 @@ class TfrmAsk;
 }
 
 // The yes/no question window. Yes gives mrYes (6), No mrNo (7), the close box mrCancel (2).
-class TfrmAsk final : public QDialog {
+class TfrmAsk final : public TModalForm {
     Q_OBJECT
 public:
     explicit TfrmAsk(QWidget* parent = nullptr);

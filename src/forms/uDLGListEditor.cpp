@@ -6,6 +6,7 @@
 #include "forms/uAsk.h"
 #include "forms/uDLGTaskEditor.h"
 #include "forms/uErrorReport.h"
+#include "forms/uFormFrame.h"
 #include "forms/uIcons.h"
 #include "forms/uModalResult.h"
 #include "forms/uSharedDialogs.h"
@@ -14,11 +15,9 @@
 #include "tasks/uTaskList.h"
 #include "tasks/uTaskScript.h"
 
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -64,13 +63,10 @@ QString TaskNameFromPath(const QString& path)
 } // namespace
 
 TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
-    : QDialog(owner)
+    : TModalForm(owner, formframe::FixedDialog)
     , m_ui(std::make_unique<Ui::TfrmDLGListEditor>())
 {
     m_ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-        | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(677, 452);
 
     const QList<QAction*> actions = BindActions<TfrmDLGListEditor>(this,
         {
@@ -105,18 +101,10 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
     connect(m_ui->ButtonPanel1, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_ui->ButtonPanel1, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    formframe::CentreOnScreen(*this, owner);
 }
 
 TfrmDLGListEditor::~TfrmDLGListEditor() = default;
-
-void TfrmDLGListEditor::done(int result)
-{
-    if (!FormCloseQuery())
-        return;
-    QDialog::done(result == QDialog::Rejected ? mrCancel : result);
-}
 
 bool TfrmDLGListEditor::FormCloseQuery()
 {

@@ -1,7 +1,8 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QDialog>
+#include "forms/uModalForm.h"
+
 #include <QIcon>
 #include <QString>
 
@@ -17,7 +18,7 @@ class TfrmDLGListEditor;
 // loaded from and saved to a task list file. Shown modally; OK gives 1, every other way
 // of closing (Cancel, Exit, the close box, Escape) gives 2. Before any of them closes the
 // window, a changed list that has a file is offered for saving.
-class TfrmDLGListEditor final : public QDialog {
+class TfrmDLGListEditor final : public TModalForm {
     Q_OBJECT
 public:
     explicit TfrmDLGListEditor(QWidget* owner = nullptr);
@@ -37,9 +38,6 @@ public:
     // the list stays modified.
     void SaveTaskList(const QString& path);
 
-    // Ends the modal run through the close query; a rejection ends it with 2.
-    void done(int result) override;
-
 public slots:
     void actFileNewExecute();
     void actFileOpenExecute();
@@ -54,7 +52,7 @@ public slots:
 
 private:
     // False when the list had to be saved and could not be: the window then stays open.
-    bool FormCloseQuery();
+    bool FormCloseQuery() override;
 
     void questionStep(const QString& question);
     void saveStep();

@@ -2,20 +2,16 @@
 #include "forms/uDLGSettings.h"
 
 #include "forms/uFileNameEdit.h"
-#include "forms/uModalResult.h"
+#include "forms/uFormFrame.h"
 #include "ui_uDLGSettings.h"
 
 #include <QPushButton>
 
 TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
-    : QDialog(parent,
-        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
-            | Qt::MSWindowsFixedSizeDialogHint)
+    : TModalForm(parent, formframe::FixedDialog)
     , m_ui(std::make_unique<Ui::TfrmDLGSettings>())
 {
     m_ui->setupUi(this);
-    // The three rows, the start-at-login box below them, the buttons.
-    setFixedSize(439, 144);
     m_ui->cbAutostart->setContentsMargins(6, 0, 6, 0);
     m_ui->ButtonPanel1->setContentsMargins(6, 6, 6, 6);
 
@@ -50,10 +46,6 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
     setTabOrder(m_ui->feStartList, m_ui->feExitList);
     setTabOrder(m_ui->feExitList, m_ui->cbAutostart);
     ok->setFocus();
-
-    // QDialog's rejection is 0; the tray window tells OK from anything else, and anything
-    // else is the cancel result.
-    connect(this, &QDialog::rejected, this, [this] { setResult(mrCancel); });
 }
 
 TfrmDLGSettings::~TfrmDLGSettings() = default;

@@ -1,7 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QDialog>
+#include "forms/uModalForm.h"
 
 #include <memory>
 
@@ -16,7 +16,7 @@ class TfrmDLGSettings;
 // starts at login. It has no behaviour of its own; the tray window fills the three boxes
 // and the check box, shows it and reads them back after OK (mrOK); Cancel and the close
 // box give mrCancel.
-class TfrmDLGSettings final : public QDialog {
+class TfrmDLGSettings final : public TModalForm {
     Q_OBJECT
 public:
     explicit TfrmDLGSettings(QWidget* parent = nullptr);

@@ -9,6 +9,7 @@
 #include "forms/uEditorKeys.h"
 #include "forms/uEditorMarkers.h"
 #include "forms/uErrorReport.h"
+#include "forms/uFormFrame.h"
 #include "forms/uIcons.h"
 #include "forms/uModalResult.h"
 #include "forms/uScintillaText.h"
@@ -141,19 +142,14 @@ QString AppendBackslash(const QString& path)
 }
 
 TfrmDLGTaskEditor::TfrmDLGTaskEditor(QWidget* owner)
-    : QDialog(owner)
+    : TModalForm(owner, formframe::EditorWindow)
     , m_ui(std::make_unique<Ui::frmDLGTaskEditor>())
 {
     m_ui->setupUi(this);
-    // A window of its own (taskbar button), resizable, maximise but no minimise.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
-        | Qt::WindowCloseButtonHint);
     setWindowIcon(PondrelAppIcon());
     setWindowTitle(CaptionPrefix);
 
-    resize(792, 572);
-    if (const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
+    formframe::CentreOnScreen(*this, owner);
     setWindowState(Qt::WindowMaximized);
 
     setupActions();
@@ -307,8 +303,8 @@ void TfrmDLGTaskEditor::setupKeys()
 {
     auto* popup = findChild<QMenu*>(QStringLiteral("popTaskScript"));
     new TEditorKeys(m_ui->synEdit, popup, [this] { m_ui->actInsertFilename->trigger(); });
-    // Escape is in no table of this window, so it must not close it the dialog's way: that
-    // would pass by Exit's close query wherever the focus is.
+    // Escape is in no table of this window, so it must not close it the way QDialog's Escape
+    // would (through the close query, like Exit).
     new QShortcut(QKeySequence(Qt::Key_Escape), this);
 }
 
@@ -501,10 +497,4 @@ bool TfrmDLGTaskEditor::FormCloseQuery()
         return true;
     // A failed save keeps the window open, so the text can still be saved elsewhere.
     return errorreport::Guarded([this] { fileSave(); });
-}
-
-void TfrmDLGTaskEditor::reject()
-{
-    if (FormCloseQuery())
-        done(mrCancel);
 }

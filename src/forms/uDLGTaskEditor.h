@@ -1,7 +1,8 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QDialog>
+#include "forms/uModalForm.h"
+
 #include <QString>
 
 #include <memory>
@@ -19,7 +20,7 @@ class frmDLGTaskEditor;
 
 // The task script editor: a window-filling plain-text editor for one script, shown
 // modally with exec() and destroyed by whoever showed it.
-class TfrmDLGTaskEditor final : public QDialog {
+class TfrmDLGTaskEditor final : public TModalForm {
     Q_OBJECT
 
 public:
@@ -61,12 +62,10 @@ public slots:
     void actEditPasteExecute();
     void actFileExitExecute();
 
-    // Every way of closing (Exit, close box, system menu) ends here.
-    void reject() override;
-
 private:
-    // Asks to save a modified named script; true when the window may close.
-    bool FormCloseQuery();
+    // Asks to save a modified named script; true when the window may close. Every way of
+    // closing (Exit, close box, system menu) asks here.
+    bool FormCloseQuery() override;
 
     void setupActions();
     void setupEditor();

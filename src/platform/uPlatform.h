@@ -37,6 +37,8 @@ QString shellFolder(const QString& valueName);
 // Hands the path to the desktop's default handler and returns at once; the handler is
 // not waited for. Never goes through a shell. When no handler could be started, false,
 // and why names the reason in words for the user.
+// Linux: the open goes through QDesktopServices, which needs a QGuiApplication; under a
+// QCoreApplication (or none) every open fails.
 bool openWithDefaultHandler(const QString& path, QString* why = nullptr);
 
 // The process's command-line arguments after the program name, exactly as it received

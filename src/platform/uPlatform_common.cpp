@@ -2,6 +2,7 @@
 // The parts of the platform layer that Qt gives alike on every system.
 #include "platform/uPlatform.h"
 #include "platform/uFileStamp.h"
+#include "platform/uPlatform_p.h"
 
 #include <QDateTime>
 
@@ -16,8 +17,6 @@ OpenHandler& openHandler()
     return handler;
 }
 } // namespace
-
-bool openDefault(const QString& path, QString* why); // per system
 
 bool createFolderPath(const QString& path)
 {

@@ -2,6 +2,7 @@
 // Windows: the Qt face of the Win32 calls in win32/uWin32.cpp, which take UTF-8.
 #include "platform/uPlatform.h"
 #include "platform/uFileStamp.h"
+#include "platform/uPlatform_p.h"
 #include "platform/win32/uWin32.h"
 
 #include <string>
@@ -15,8 +16,6 @@ std::string utf8(const QString& text)
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 } // namespace
-
-bool openDefault(const QString& path, QString* why); // declared for uPlatform_common.cpp
 
 bool fileExists(const QString& path)
 {
