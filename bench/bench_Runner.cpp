@@ -50,8 +50,8 @@ QString writeScript(Kind kind)
 void perLine(benchmark::State& state)
 {
     state.SetItemsProcessed(state.iterations() * ScriptLines);
-    state.counters["per_line"] = benchmark::Counter(
-        ScriptLines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_line"]
+        = benchmark::Counter(ScriptLines, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_RunTaskScript(benchmark::State& state, Kind kind)

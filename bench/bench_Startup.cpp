@@ -97,8 +97,14 @@ void startToTray(benchmark::State& state, const QString& program)
     state.counters["idle_RSS_KiB"] = double(rss);
 }
 
-void BM_StartToTray_pondrel(benchmark::State& state) { startToTray(state, g_pondrel); }
-void BM_StartToTray_minimalQtTray(benchmark::State& state) { startToTray(state, g_reference); }
+void BM_StartToTray_pondrel(benchmark::State& state)
+{
+    startToTray(state, g_pondrel);
+}
+void BM_StartToTray_minimalQtTray(benchmark::State& state)
+{
+    startToTray(state, g_reference);
+}
 } // namespace
 
 BENCHMARK(BM_StartToTray_minimalQtTray)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);

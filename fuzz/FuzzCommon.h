@@ -11,13 +11,13 @@
 
 // A broken invariant is a crash for libFuzzer: print what differs and abort, so the input
 // is saved as an artifact.
-#define FUZZ_CHECK(condition, ...)                                                                    \
-    do {                                                                                               \
-        if (!(condition)) {                                                                            \
-            std::fprintf(stderr, "\nfuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            fuzzReport(__VA_ARGS__);                                                                   \
-            std::abort();                                                                              \
-        }                                                                                              \
+#define FUZZ_CHECK(condition, ...)                                                                                     \
+    do {                                                                                                               \
+        if (!(condition)) {                                                                                            \
+            std::fprintf(stderr, "\nfuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__);                 \
+            fuzzReport(__VA_ARGS__);                                                                                   \
+            std::abort();                                                                                              \
+        }                                                                                                              \
     } while (false)
 
 inline QByteArray fuzzEscaped(const QByteArray& bytes)
@@ -53,10 +53,9 @@ inline QByteArray fuzzEscaped(const QStringList& list)
     return out + " ]";
 }
 
-inline void fuzzReport() {}
+inline void fuzzReport() { }
 
-template <typename T, typename... Rest>
-void fuzzReport(const char* label, const T& value, const Rest&... rest)
+template <typename T, typename... Rest> void fuzzReport(const char* label, const T& value, const Rest&... rest)
 {
     std::fprintf(stderr, "  %s: %s\n", label, fuzzEscaped(value).constData());
     fuzzReport(rest...);

@@ -242,20 +242,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A load by a duplicate-section handler that keeps the later section.
     {
-        TIniEngine other{ QString() };
+        TIniEngine other { QString() };
         other.OnDuplicateSection = [](const QString&, TLineList&, TLineList&) { return false; };
         other.LoadFile(path);
         bool dropped = false;
         const Model expected = parse(original, true, &dropped);
-        FUZZ_CHECK(sameModel(snapshot(other), expected), "got", describe(snapshot(other)), "expected",
-                   describe(expected));
+        FUZZ_CHECK(
+            sameModel(snapshot(other), expected), "got", describe(snapshot(other)), "expected", describe(expected));
         FUZZ_CHECK(other.HasChanged() == dropped, "file", original);
     }
 
     Model model = parse(original, false);
     TIniEngine ini(path);
-    FUZZ_CHECK(sameModel(snapshot(ini), model), "file", original, "got", describe(snapshot(ini)), "expected",
-               describe(model));
+    FUZZ_CHECK(
+        sameModel(snapshot(ini), model), "file", original, "got", describe(snapshot(ini)), "expected", describe(model));
     FUZZ_CHECK(!ini.HasChanged(), "file", original);
     ini.BufferSize = pickBufferSize(in);
 
@@ -357,7 +357,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         FUZZ_CHECK(ini.HasChanged() == changed, "file", original, "section", section, "key", key);
         FUZZ_CHECK(sameModel(snapshot(ini), model), "file", original, "got", describe(snapshot(ini)), "expected",
-                   describe(model));
+            describe(model));
     }
 
     ini.UpdateFile();
@@ -372,7 +372,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     TIniEngine again(path);
     const Model back = changed ? withLines(model) : parse(original, false);
     FUZZ_CHECK(sameModel(snapshot(again), back), "file", original, "written", written, "read back",
-               describe(snapshot(again)), "expected", describe(back));
+        describe(snapshot(again)), "expected", describe(back));
     FUZZ_CHECK(!again.HasChanged(), "written", written);
     return 0;
 }

@@ -75,15 +75,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QStringList lines = textfile::splitLines(text);
     for (const QString& line : lines)
-        FUZZ_CHECK(!line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')), "text", text, "lines",
-                   lines);
+        FUZZ_CHECK(
+            !line.contains(QLatin1Char('\r')) && !line.contains(QLatin1Char('\n')), "text", text, "lines", lines);
     const QStringList plain = expectedLines(text);
     FUZZ_CHECK(lines == plain, "text", text, "lines", lines, "expected", plain);
 
     // Also when the same text is made of lines (as text, any further mark is kept).
     const QString joined = lines.join(QStringLiteral("\r\n"));
-    FUZZ_CHECK(textfile::splitLines(joined) == lines || (!lines.isEmpty() && lines.constLast().isEmpty()),
-               "lines", lines);
+    FUZZ_CHECK(
+        textfile::splitLines(joined) == lines || (!lines.isEmpty() && lines.constLast().isEmpty()), "lines", lines);
 
     const QString path = folder() + QStringLiteral("/script.pnts");
     {

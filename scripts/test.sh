@@ -8,6 +8,8 @@ cd "$(dirname "$0")/.."
 quick=0
 [ "${1:-}" = --quick ] && quick=1
 scripts/deps.sh test
+# Sources as .clang-format describes them (scripts/format.sh rewrites them so).
+scripts/format.sh --check
 # Every build below treats a compiler warning as an error.
 export PONDREL_WERROR=ON
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPONDREL_WERROR=ON \

@@ -93,7 +93,7 @@ private:
 
 // Stores one setting the way each command does: read the file, change it, save it.
 inline void storeSetting(const QString& configFile, const config::TSetting& setting, const QString& value,
-                         const QString& section = config::Section)
+    const QString& section = config::Section)
 {
     config::TSettings settings(configFile, section);
     settings.setValue(setting, value);

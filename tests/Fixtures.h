@@ -46,7 +46,10 @@ public:
         m_ready = QFile::link(QStringLiteral("/proc/self/mem"), path);
 #endif
     }
-    bool ready() const { return m_ready; }
+    bool ready() const
+    {
+        return m_ready;
+    }
 
 private:
     bool m_ready = false;

@@ -783,8 +783,9 @@ private slots:
         driver.then<QFileDialog>(recordAndCancel);
         trigger(editor, "actFileSaveAs");
         VerifyModalDriver(driver);
-        QCOMPARE(offered, QStringList({ QString(), path(QStringLiteral("kinds")), QStringLiteral("weekly.pntl"),
-                              path(QStringLiteral("kinds")) }));
+        QCOMPARE(offered,
+            QStringList({ QString(), path(QStringLiteral("kinds")), QStringLiteral("weekly.pntl"),
+                path(QStringLiteral("kinds")) }));
         QCOMPARE(fileBytes(script), QByteArray("/tmp\r\n"));
     }
 

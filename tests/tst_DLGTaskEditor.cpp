@@ -304,6 +304,7 @@ void tst_DLGTaskEditor::toolBarAndMenus()
 
 void tst_DLGTaskEditor::loadAndSaveBytes_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("input");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QByteArray>("written");
@@ -331,6 +332,7 @@ void tst_DLGTaskEditor::loadAndSaveBytes_data()
                                 << QByteArray("/home/jörg/Übersicht.txt\r\n");
     QTest::newRow("trailing blanks of unedited lines are kept")
         << QByteArray("a  \n\tb\t\n") << QStringList({ "a  ", "\tb\t" }) << QByteArray("a  \r\n\tb\t\r\n");
+    // clang-format on
 }
 
 void tst_DLGTaskEditor::loadAndSaveBytes()
@@ -906,9 +908,8 @@ void tst_DLGTaskEditor::keystrokes_data()
     QTest::newRow("plain typing") << "" << QPoint(0, 0) << "a B"
                                   << "ab" << QPoint(2, 0) << "";
     // The component's own bindings that are not in the table do nothing at all.
-    for (const char* key : { "Ctrl+L", "Ctrl+D", "Ctrl+U", "Ctrl+Del", "Ctrl+Shift+Del",
-             "Ctrl+Shift+Backspace", "Shift+Return", "Ctrl+Shift+T", "Alt+Home", "Alt+End",
-             "Ctrl+]", "Ctrl+/", "Esc" })
+    for (const char* key : { "Ctrl+L", "Ctrl+D", "Ctrl+U", "Ctrl+Del", "Ctrl+Shift+Del", "Ctrl+Shift+Backspace",
+             "Shift+Return", "Ctrl+Shift+T", "Alt+Home", "Alt+End", "Ctrl+]", "Ctrl+/", "Esc" })
         QTest::addRow("%s does nothing", key) << abc << QPoint(3, 1) << key << abc << QPoint(3, 1) << "";
 }
 

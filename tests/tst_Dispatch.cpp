@@ -12,6 +12,7 @@ class TestDispatch final : public QObject {
 private slots:
     void extension_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("argument");
         QTest::addColumn<QString>("extension");
 
@@ -32,6 +33,7 @@ private slots:
         QTest::newRow("trailing dot") << "daily." << ".";
         QTest::newRow("non-ASCII letters are not lowered") << "x.PNTÄ" << ".pntÄ";
         QTest::newRow("dotted name keeps its last part") << "my.daily.PNTS" << ".pnts";
+        // clang-format on
     }
 
     void extension()
@@ -43,11 +45,13 @@ private slots:
 
     void argumentsForTheTray_data()
     {
+        // clang-format off
         QTest::addColumn<QStringList>("arguments");
         QTest::newRow("none") << QStringList();
         QTest::newRow("other extension") << QStringList{"notes.txt"};
         QTest::newRow("backup of a list") << QStringList{"x.pntl.bak", "more"};
         QTest::newRow("file inside a .pnts folder") << QStringList{"/tmp/a.pnts/b"};
+        // clang-format on
     }
 
     void argumentsForTheTray()
@@ -60,19 +64,22 @@ private slots:
     // an absolute one keeps every byte.
     void storedListPath_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("given");
         QTest::addColumn<QString>("stored");
         const QString here = QDir::currentPath();
         QTest::newRow("bare name") << "my list.pntl" << here + "/my list.pntl";
         QTest::newRow("relative with dots") << "../x/./l.pntl" << here + "/../x/./l.pntl";
         QTest::newRow("absolute, untidy") << "/a//b/../l.PNTL" << "/a//b/../l.PNTL";
+        // clang-format on
     }
 
     void storedListPath()
     {
         QFETCH(QString, given);
         QFETCH(QString, stored);
-        QCOMPARE(platform::absolutePath(given), QDir::isAbsolutePath(given) ? stored : QDir::toNativeSeparators(stored));
+        QCOMPARE(
+            platform::absolutePath(given), QDir::isAbsolutePath(given) ? stored : QDir::toNativeSeparators(stored));
     }
 };
 

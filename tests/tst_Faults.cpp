@@ -64,11 +64,11 @@ void enterPrivateMountNamespace()
 }
 #endif
 
-#define SKIP_WITHOUT_MOUNTS()                                                                                  \
-    do {                                                                                                       \
-        if (!g_mountRefusal.isEmpty())                                                                         \
-            QSKIP(qPrintable(QStringLiteral("needs root and a private mount namespace to mount a small tmpfs: ") \
-                             + g_mountRefusal));                                                               \
+#define SKIP_WITHOUT_MOUNTS()                                                                                          \
+    do {                                                                                                               \
+        if (!g_mountRefusal.isEmpty())                                                                                 \
+            QSKIP(qPrintable(QStringLiteral("needs root and a private mount namespace to mount a small tmpfs: ")       \
+                + g_mountRefusal));                                                                                    \
     } while (false)
 
 #ifdef Q_OS_WIN
@@ -120,8 +120,7 @@ public:
                 break;
         }
         // The last partial page too.
-        while (::write(fd, "f", 1) == 1) {
-        }
+        while (::write(fd, "f", 1) == 1) { }
         const bool full = errno == ENOSPC;
         ::close(fd);
         return full;
@@ -130,15 +129,12 @@ public:
     bool setReadOnly(bool readOnly)
     {
         return ::mount("tmpfs", QFile::encodeName(m_where).constData(), "tmpfs",
-                       MS_REMOUNT | (readOnly ? MS_RDONLY : 0), "size=256k,mode=0755")
+                   MS_REMOUNT | (readOnly ? MS_RDONLY : 0), "size=256k,mode=0755")
             == 0;
     }
 
     // Damages the file system the way the row names it, or undoes that.
-    bool apply(const QString& fault)
-    {
-        return fault == QLatin1String("full") ? fill() : setReadOnly(true);
-    }
+    bool apply(const QString& fault) { return fault == QLatin1String("full") ? fill() : setReadOnly(true); }
     void undo(const QString& fault)
     {
         if (fault == QLatin1String("full"))
@@ -165,8 +161,7 @@ QStringList captions(QMenu* menu)
 
 QStringList entries(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                  QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Makes the item at a path, a fixture maker's way; says whether it could.
@@ -215,10 +210,7 @@ private:
         QDir().mkpath(QFileInfo(configFile()).path());
         putBytes(configFile(), bytes);
     }
-    std::unique_ptr<TfrmMain> makeWindow()
-    {
-        return std::make_unique<TfrmMain>();
-    }
+    std::unique_ptr<TfrmMain> makeWindow() { return std::make_unique<TfrmMain>(); }
 
     QTemporaryDir m_dir;
     std::optional<ConfigHome> m_configHome;
@@ -251,10 +243,12 @@ void tst_Faults::cleanup()
 
 void tst_Faults::configFolderFailsBetweenReadAndWrite_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
     QTest::newRow("folder full") << "full" << "No space left on device";
     QTest::newRow("folder read-only") << "read-only" << "Read-only file system";
+    // clang-format on
 }
 
 // The engine read the file; then the folder fails. The write reports the create error,
@@ -306,8 +300,8 @@ void tst_Faults::configFolderThatCouldNotBeCreated()
     config::CreateConfigFolder(folder);
     const QString file = config::ConfigFileName(folder);
 
-    QVERIFY(!errorreport::Guarded(
-        [&] { storeSetting(file, config::CurrentList, QStringLiteral("/home/u/new.pntl")); }));
+    QVERIFY(
+        !errorreport::Guarded([&] { storeSetting(file, config::CurrentList, QStringLiteral("/home/u/new.pntl")); }));
     QCOMPARE(m_errors.value(0), QStringLiteral("Unable to create file \"%1\": Read-only file system").arg(file));
     fs.undo(QStringLiteral("read-only"));
 }
@@ -332,16 +326,15 @@ void tst_Faults::settingWrittenIntoAFailingFolder()
     putBytes(file, OldConfig);
     QVERIFY(fs.apply(fault));
 
-    const bool reported = !errorreport::Guarded(
-        [&] { storeSetting(file, config::CurrentList, QStringLiteral("/home/u/new.pntl")); });
+    const bool reported
+        = !errorreport::Guarded([&] { storeSetting(file, config::CurrentList, QStringLiteral("/home/u/new.pntl")); });
     QVERIFY(reported);
     QCOMPARE(m_errors.size(), 1);
     QCOMPARE(m_errors.first(), QStringLiteral("Unable to create file \"%1\": %2").arg(file, reason));
     QCOMPARE(fileBytes(file), OldConfig);
 
     // Writing what is already there needs no write at all, so it cannot fail.
-    QVERIFY(errorreport::Guarded(
-        [&] { storeSetting(file, config::CurrentList, QStringLiteral("/home/u/old.pntl")); }));
+    QVERIFY(errorreport::Guarded([&] { storeSetting(file, config::CurrentList, QStringLiteral("/home/u/old.pntl")); }));
     fs.undo(fault);
 }
 
@@ -365,6 +358,7 @@ void tst_Faults::exitWithAFullConfigFolder()
 
 void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
@@ -373,6 +367,7 @@ void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile_data()
         // The system's reason, not Qt's "Existing file ... is not writable" naming the file again.
         QTest::addRow("%s, read-only", kind) << QString::fromLatin1(kind) << "read-only" << "Read-only file system";
     }
+    // clang-format on
 }
 
 void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile()

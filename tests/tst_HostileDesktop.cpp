@@ -47,8 +47,7 @@ void tst_HostileDesktop::hostileNamesReachTheHandlerAsNamed()
     const QString folder = dir.path();
     // Content matters: an empty file is not text/plain to xdg-open.
     const QStringList names { QStringLiteral("$(touch pwned)"), QStringLiteral("-starts-with-dash"),
-                              QStringLiteral("`touch pwned-tick`; touch pwned-semi"),
-                              QStringLiteral("\"quoted\" 'and' spaced") };
+        QStringLiteral("`touch pwned-tick`; touch pwned-semi"), QStringLiteral("\"quoted\" 'and' spaced") };
     for (const QString& name : names)
         putBytes(folder + QLatin1Char('/') + name, "some text\n");
 

@@ -289,7 +289,7 @@ void tst_HostileInput::commandLineWithADevice()
     QVERIFY(DispatchCommandLine(QStringList { file } + after));
     QCOMPARE(m_errors.size(), 1);
     QVERIFY2(m_errors.first().startsWith(QStringLiteral("Unable to open file \"%1\"").arg(file)),
-             qPrintable(m_errors.first()));
+        qPrintable(m_errors.first()));
     QVERIFY(m_opened.isEmpty());
     QVERIFY(QApplication::topLevelWidgets().isEmpty() || !QApplication::activeModalWidget());
 #endif

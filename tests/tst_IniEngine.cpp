@@ -557,6 +557,7 @@ void tst_IniEngine::longSectionListSearch()
 
 void tst_IniEngine::writeString_data()
 {
+    // clang-format off
     QTest::addColumn<bool>("exists");
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("sections");
@@ -579,6 +580,7 @@ void tst_IniEngine::writeString_data()
     QTest::newRow("first of duplicate keys replaced")
         << true << QByteArray("[s]\nk=1\nother\nk=2\n") << QStringList { "s" } << "s" << "k" << "1" << "3" << true
         << QByteArray("[s]\r\nk=3\r\nother\r\nk=2\r\n\r\n");
+    // clang-format on
 }
 
 void tst_IniEngine::writeString()

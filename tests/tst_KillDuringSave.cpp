@@ -32,7 +32,8 @@ QList<TTask> tasks(char letter)
 {
     QList<TTask> list;
     for (int i = 0; i < Lines; ++i)
-        list.append({ QStringLiteral("%1 %2").arg(QChar::fromLatin1(letter)).arg(i), QStringLiteral("/s/%1.pnts").arg(i) });
+        list.append(
+            { QStringLiteral("%1 %2").arg(QChar::fromLatin1(letter)).arg(i), QStringLiteral("/s/%1.pnts").arg(i) });
     return list;
 }
 
@@ -95,7 +96,8 @@ private slots:
         const QStringList ours { "Wendle.cfg", "tasks.pntl", "work.pnts" };
 
         const int runs = qEnvironmentVariableIntValue("PONDREL_KILL_RUNS") > 0
-            ? qEnvironmentVariableIntValue("PONDREL_KILL_RUNS") : 1000;
+            ? qEnvironmentVariableIntValue("PONDREL_KILL_RUNS")
+            : 1000;
         int strays[3] = {};
         for (int run = 0; run < runs; ++run) {
             QProcess saver;
@@ -118,15 +120,15 @@ private slots:
                 if (ours.contains(name))
                     continue;
                 QVERIFY2(name.size() == ours.value(0).size() + 7 || name.size() == ours.value(1).size() + 7
-                             || name.size() == ours.value(2).size() + 7,
+                        || name.size() == ours.value(2).size() + 7,
                     qPrintable(name));
                 ++strays[ours.indexOf(name.left(name.size() - 7))];
                 if (!name.startsWith(ours.value(0)))
                     QFile::remove(dir.filePath(name));
             }
         }
-        qInfo("%d runs; left behind: %d beside the configuration, %d beside the task list, %d beside the script",
-            runs, strays[0], strays[1], strays[2]);
+        qInfo("%d runs; left behind: %d beside the configuration, %d beside the task list, %d beside the script", runs,
+            strays[0], strays[1], strays[2]);
 
         // Those beside the configuration go at the next start, once they are a minute old.
         const QDateTime old = QDateTime::currentDateTimeUtc().addSecs(-120);

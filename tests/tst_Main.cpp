@@ -1,6 +1,6 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
-#include "app/uMain.h"
 #include "app/uLaunchMenu.h"
+#include "app/uMain.h"
 #include "app/uTrayIcon.h"
 
 #include "ConfigHome.h"
@@ -82,10 +82,7 @@ private:
         putBytes(configFile(), bytes);
     }
 
-    std::unique_ptr<TfrmMain> makeWindow()
-    {
-        return std::make_unique<TfrmMain>();
-    }
+    std::unique_ptr<TfrmMain> makeWindow() { return std::make_unique<TfrmMain>(); }
 
     // Opens the settings from the tray and acts on the dialog, which must come.
     void inSettings(TfrmMain& window, std::function<void(TfrmDLGSettings*)> act)
@@ -136,6 +133,7 @@ private slots:
 
     void menuIsBuiltFromTheCurrentList_data()
     {
+        // clang-format off
         QTest::addColumn<QByteArray>("list");
         QTest::addColumn<QStringList>("captions");
         QTest::addColumn<bool>("launchEnabled");
@@ -150,6 +148,7 @@ private slots:
                                                << QStringList{"__init__", "my task"} << true;
         QTest::newRow("no task lines") << QByteArray("just text\n|\nA|\n\n") << QStringList() << false;
         QTest::newRow("empty file") << QByteArray() << QStringList() << false;
+        // clang-format on
     }
 
     void menuIsBuiltFromTheCurrentList()
@@ -190,6 +189,7 @@ private slots:
 
     void captionShowsTheNameAsWritten_data()
     {
+        // clang-format off
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("byQt");
         QTest::addColumn<QString>("byDBusMenu");
@@ -207,6 +207,7 @@ private slots:
         // 28 plain characters and an emoji across the cut: the pair is never split.
         const QString cut = QString(28, u'a') + QChar(0x2026) + QString(30, u'b');
         QTest::newRow("no half character") << QString(28, u'a') + emoji + QString(40, u'b') << cut << cut << cut;
+        // clang-format on
     }
 
     void captionShowsTheNameAsWritten()
@@ -260,7 +261,8 @@ private slots:
                 QFile::remove(target); // rename() does not replace there
 #endif
             if (replace)
-                QVERIFY(std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0);
+                QVERIFY(
+                    std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) == 0);
         };
         const auto captions = [](TfrmMain& window) {
             Q_EMIT window.popMain()->aboutToShow();
@@ -269,24 +271,24 @@ private slots:
         setList("Aa|/a.pnts\r\n", false);
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
-        QCOMPARE(captions(*window), QStringList{"Aa"});
+        QCOMPARE(captions(*window), QStringList { "Aa" });
         setList("Bb|/b.pnts\r\n", false); // same size, same second
-        QCOMPARE(captions(*window), QStringList{"Bb"});
+        QCOMPARE(captions(*window), QStringList { "Bb" });
 
         // Once the files have settled, a stamp is trusted; a change must still alter it.
         QTest::qWait(2100);
-        QCOMPARE(captions(*window), QStringList{"Bb"});
+        QCOMPARE(captions(*window), QStringList { "Bb" });
         setList("Cc|/c.pnts\r\n", false);
-        QCOMPARE(captions(*window), QStringList{"Cc"});
+        QCOMPARE(captions(*window), QStringList { "Cc" });
         QTest::qWait(2100);
-        QCOMPARE(captions(*window), QStringList{"Cc"});
+        QCOMPARE(captions(*window), QStringList { "Cc" });
         setList("Dd|/d.pnts\r\n", true);
-        QCOMPARE(captions(*window), QStringList{"Dd"});
+        QCOMPARE(captions(*window), QStringList { "Dd" });
 
         // The configuration likewise: another list becomes current.
         putBytes(path("other.pntl"), "Ee|/e.pnts\r\n");
         writeConfig("[pondrel]\r\nCurrentList=" + path("other.pntl").toUtf8() + "\r\n");
-        QCOMPARE(captions(*window), QStringList{"Ee"});
+        QCOMPARE(captions(*window), QStringList { "Ee" });
         QCOMPARE(window->CurrentListFile, path("other.pntl"));
     }
 
@@ -305,7 +307,7 @@ private slots:
 
     void aMissingListKeepsThePreviousEntries()
     {
-        const QString script = makeScript("mail.pnts", {"inbox.txt"});
+        const QString script = makeScript("mail.pnts", { "inbox.txt" });
         putBytes(path("list.pntl"), "Mail|" + script.toUtf8() + "||||\r\n");
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
@@ -314,18 +316,18 @@ private slots:
         writeConfig("[pondrel]\r\nCurrentList=" + path("gone.pntl").toUtf8() + "\r\n");
         Q_EMIT window->popMain()->aboutToShow();
         QCOMPARE(window->CurrentListFile, path("gone.pntl"));
-        QCOMPARE(visibleCaptions(window->launchMenu()), QStringList{"Mail"});
+        QCOMPARE(visibleCaptions(window->launchMenu()), QStringList { "Mail" });
         QVERIFY(window->mnuLaunch()->isEnabled());
         window->launchMenu()->actions().first()->trigger();
-        QCOMPARE(m_opened, QStringList{path("inbox.txt")});
+        QCOMPARE(m_opened, QStringList { path("inbox.txt") });
     }
 
     void choosingAnEntryRunsItsScript()
     {
-        const QString first = makeScript("first.pnts", {"a.txt", "b.txt"});
-        const QString second = makeScript("second.pnts", {"c.txt"});
+        const QString first = makeScript("first.pnts", { "a.txt", "b.txt" });
+        const QString second = makeScript("second.pnts", { "c.txt" });
         putBytes(path("list.pntl"),
-                  "One|" + first.toUtf8() + "||||\r\nTwo|" + second.toUtf8() + "||||\r\nGone|/no/such.pnts\r\n");
+            "One|" + first.toUtf8() + "||||\r\nTwo|" + second.toUtf8() + "||||\r\nGone|/no/such.pnts\r\n");
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
         Q_EMIT window->popMain()->aboutToShow();
@@ -335,7 +337,7 @@ private slots:
         entries.at(1)->trigger();
         entries.at(0)->trigger();
         entries.at(2)->trigger(); // missing script: nothing happens
-        QCOMPARE(m_opened, (QStringList{path("c.txt"), path("a.txt"), path("b.txt")}));
+        QCOMPARE(m_opened, (QStringList { path("c.txt"), path("a.txt"), path("b.txt") }));
         QVERIFY(m_errors.isEmpty());
     }
 
@@ -343,7 +345,7 @@ private slots:
     // running script must go on undisturbed.
     void rebuildingWhileAScriptRuns()
     {
-        const QString script = makeScript("long.pnts", {"1.txt", "2.txt", "3.txt"});
+        const QString script = makeScript("long.pnts", { "1.txt", "2.txt", "3.txt" });
         putBytes(path("list.pntl"), "Long|" + script.toUtf8() + "||||\r\n");
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
@@ -367,15 +369,15 @@ private slots:
             m_opened << opened;
             return true;
         });
-        QCOMPARE(m_opened, (QStringList{path("1.txt"), path("2.txt"), path("3.txt")}));
-        QCOMPARE(visibleCaptions(window->launchMenu()), QStringList{"Next2"});
+        QCOMPARE(m_opened, (QStringList { path("1.txt"), path("2.txt"), path("3.txt") }));
+        QCOMPARE(visibleCaptions(window->launchMenu()), QStringList { "Next2" });
     }
 
     // The same, chosen in the open menu as a user does: the entry that was chosen is
     // removed while its own activation is still under way.
     void rebuildingWhileAScriptChosenInTheMenuRuns()
     {
-        const QString script = makeScript("long.pnts", {"1.txt", "2.txt"});
+        const QString script = makeScript("long.pnts", { "1.txt", "2.txt" });
         putBytes(path("list.pntl"), "Long|" + script.toUtf8() + "||||\r\n");
         writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         auto window = makeWindow();
@@ -405,7 +407,7 @@ private slots:
             m_opened << opened;
             return true;
         });
-        QCOMPARE(m_opened, (QStringList{path("1.txt"), path("2.txt")}));
+        QCOMPARE(m_opened, (QStringList { path("1.txt"), path("2.txt") }));
         QVERIFY(launch->actions().isEmpty());
         QCOMPARE(window->launchMenu(), launch); // the submenu itself stays
         QVERIFY(!window->mnuLaunch()->isEnabled());
@@ -415,16 +417,16 @@ private slots:
 
     void startAndExitScriptsRun()
     {
-        const QString start = makeScript("start.pnts", {"s1.txt", "s2.txt"});
-        const QString stop = makeScript("stop.pnts", {"e1.txt"});
-        writeConfig("[pondrel]\r\nCurrentList=/l.pntl\r\nOnAppStart=" + start.toUtf8() + "\r\nOnAppStop="
-                    + stop.toUtf8() + "\r\n\r\n");
+        const QString start = makeScript("start.pnts", { "s1.txt", "s2.txt" });
+        const QString stop = makeScript("stop.pnts", { "e1.txt" });
+        writeConfig("[pondrel]\r\nCurrentList=/l.pntl\r\nOnAppStart=" + start.toUtf8()
+            + "\r\nOnAppStop=" + stop.toUtf8() + "\r\n\r\n");
         const QByteArray before = fileBytes(configFile());
 
         auto window = makeWindow();
-        QCOMPARE(m_opened, (QStringList{path("s1.txt"), path("s2.txt")}));
+        QCOMPARE(m_opened, (QStringList { path("s1.txt"), path("s2.txt") }));
         QVERIFY(window->close());
-        QCOMPARE(m_opened, (QStringList{path("s1.txt"), path("s2.txt"), path("e1.txt")}));
+        QCOMPARE(m_opened, (QStringList { path("s1.txt"), path("s2.txt"), path("e1.txt") }));
         QCOMPARE(fileBytes(configFile()), before); // CurrentList unchanged: file not rewritten
     }
 
@@ -440,14 +442,14 @@ private slots:
         second->CurrentListFile = "/chosen list.pntl";
         QVERIFY(second->close());
         QCOMPARE(fileBytes(configFile()),
-                 QByteArray("[Pondrel]\r\nOther=1\r\nCurrentList=/chosen list.pntl\r\n\r\n[x]\r\nk=v\r\n\r\n"));
+            QByteArray("[Pondrel]\r\nOther=1\r\nCurrentList=/chosen list.pntl\r\n\r\n[x]\r\nk=v\r\n\r\n"));
     }
 
     // After the error the user is asked whether to exit all the same: No keeps the tray,
     // Yes ends it, and the exit script runs then too.
     void exitThatCannotWriteAsksToExitAnyway()
     {
-        const QString stop = makeScript("stop.pnts", {"e1.txt"});
+        const QString stop = makeScript("stop.pnts", { "e1.txt" });
         writeConfig("[pondrel]\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
         auto window = makeWindow();
         window->CurrentListFile = "/l.pntl";
@@ -463,15 +465,15 @@ private slots:
         driver.answer(mrNo);
         QVERIFY(!window->close());
         VerifyModalDriver(driver);
-        QCOMPARE(driver.questions(), QStringList{"The settings could not be saved. Exit anyway?"});
-        QCOMPARE(m_errors, QStringList{reason});
+        QCOMPARE(driver.questions(), QStringList { "The settings could not be saved. Exit anyway?" });
+        QCOMPARE(m_errors, QStringList { reason });
         QVERIFY(m_opened.isEmpty());
 
         driver.answer(mrYes);
         QVERIFY(window->close());
         VerifyModalDriver(driver);
-        QCOMPARE(m_errors, QStringList({reason, reason}));
-        QCOMPARE(m_opened, QStringList{path("e1.txt")});
+        QCOMPARE(m_errors, QStringList({ reason, reason }));
+        QCOMPARE(m_opened, QStringList { path("e1.txt") });
 #endif
     }
 
@@ -499,14 +501,15 @@ private slots:
         QVERIFY(unreadable.ready());
         auto window = makeWindow();
         QCOMPARE(m_errors.size(), 1);
-        QVERIFY2(m_errors.first().startsWith("Unable to open file \"" + configFile() + "\""),
-                 qPrintable(m_errors.first()));
+        QVERIFY2(
+            m_errors.first().startsWith("Unable to open file \"" + configFile() + "\""), qPrintable(m_errors.first()));
         window->trayIcon()->hostsChanged(false, true);
         QVERIFY(window->sysTray() && window->sysTray()->isVisible());
     }
 
     void settingsOkWritesTheThreeKeys_data()
     {
+        // clang-format off
         QTest::addColumn<QByteArray>("before");
         QTest::addColumn<QStringList>("typed"); // empty: leave the boxes as they are
         QTest::addColumn<QByteArray>("after");
@@ -521,6 +524,7 @@ private slots:
         QTest::newRow("typed values kept exactly, blanks included")
             << QByteArray("[pondrel]\r\nOnAppStart=/s.pnts\r\n") << QStringList{" /l.pntl", "", "/e=x.pnts "}
             << QByteArray("[pondrel]\r\nOnAppStart=\r\nCurrentList= /l.pntl\r\nOnAppStop=/e=x.pnts \r\n\r\n");
+        // clang-format on
     }
 
     void settingsOkWritesTheThreeKeys()
@@ -557,7 +561,7 @@ private slots:
             dialog->feCurrentList()->setFileName("/other.pntl");
             press(dialog, QDialogButtonBox::Cancel);
         });
-        QCOMPARE(shown, (QStringList{"/l.pntl", "/s.pnts", ""}));
+        QCOMPARE(shown, (QStringList { "/l.pntl", "/s.pnts", "" }));
         QCOMPARE(fileBytes(configFile()), before);
         QCOMPARE(window->CurrentListFile, QString("/l.pntl"));
     }
@@ -574,13 +578,16 @@ private slots:
         });
         QCOMPARE(m_errors.size(), 1);
         QVERIFY2(m_errors.first().endsWith("cannot be stored under \"OnAppStop\": it holds a line break"),
-                 qPrintable(m_errors.first()));
+            qPrintable(m_errors.first()));
         QCOMPARE(fileBytes(configFile()), before);
         QCOMPARE(window->CurrentListFile, QString("/l.pntl"));
         QVERIFY(window->close()); // Exit is not held up by the refused value
     }
 
-    QString autostartEntry() const { return m_home.filePath("config/autostart/io.github.pondrel.Pondrel.desktop"); }
+    QString autostartEntry() const
+    {
+        return m_home.filePath("config/autostart/io.github.pondrel.Pondrel.desktop");
+    }
 
     // Opens the settings, records whether "start at login" shows ticked, sets it and
     // presses OK (or Cancel).
@@ -634,7 +641,7 @@ private slots:
         validate.start("desktop-file-validate", { autostartEntry() });
         QVERIFY(validate.waitForFinished(30000));
         QVERIFY2(validate.exitCode() == 0 && validate.readAll().isEmpty(), validate.readAllStandardError());
-        QCOMPARE(autostartUnits(), QStringList{"app-io.github.pondrel.Pondrel@autostart.service"});
+        QCOMPARE(autostartUnits(), QStringList { "app-io.github.pondrel.Pondrel@autostart.service" });
         QCOMPARE(fileBytes(configFile()), config);
 
         QVERIFY(setStartAtLogin(*window, false)); // shown ticked: the entry is there
@@ -727,13 +734,13 @@ private slots:
     // The session's end (logout, SIGTERM) ends the tray as Exit does, without asking.
     void endSessionStoresTheListAndRunsTheExitScript()
     {
-        const QString stop = makeScript("stop.pnts", {"e1.txt", "e2.txt"});
+        const QString stop = makeScript("stop.pnts", { "e1.txt", "e2.txt" });
         writeConfig("[pondrel]\r\nCurrentList=/l.pntl\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
         auto window = makeWindow();
         window->CurrentListFile = "/chosen.pntl";
         QTimer::singleShot(0, window.get(), &TfrmMain::EndSession);
         QCOMPARE(QCoreApplication::exec(), 0);
-        QCOMPARE(m_opened, (QStringList{path("e1.txt"), path("e2.txt")}));
+        QCOMPARE(m_opened, (QStringList { path("e1.txt"), path("e2.txt") }));
         QCOMPARE(fileBytes(configFile()),
             "[pondrel]\r\nCurrentList=/chosen.pntl\r\nOnAppStop=" + stop.toUtf8() + "\r\n\r\n");
         // Once ended, neither a second end nor Exit runs the script again.
@@ -747,7 +754,7 @@ private slots:
     // not applied.
     void endSessionClosesOpenDialogs()
     {
-        const QString stop = makeScript("stop.pnts", {"e1.txt"});
+        const QString stop = makeScript("stop.pnts", { "e1.txt" });
         const QByteArray before = "[pondrel]\r\nCurrentList=/l.pntl\r\nOnAppStop=" + stop.toUtf8() + "\r\n";
         writeConfig(before);
         auto window = makeWindow();
@@ -762,7 +769,7 @@ private slots:
         VerifyModalDriver(driver);
         QCOMPARE(code, 0);
         QVERIFY(!QApplication::activeModalWidget());
-        QCOMPARE(m_opened, QStringList{path("e1.txt")});
+        QCOMPARE(m_opened, QStringList { path("e1.txt") });
         QCOMPARE(fileBytes(configFile()), before); // the list did not change: not rewritten
     }
 
@@ -770,7 +777,7 @@ private slots:
     // message box nobody will answer; the exit script still runs.
     void endSessionThatCannotWriteReportsAndGoesOn()
     {
-        const QString stop = makeScript("stop.pnts", {"e1.txt"});
+        const QString stop = makeScript("stop.pnts", { "e1.txt" });
         writeConfig("[pondrel]\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
         auto window = makeWindow();
         window->CurrentListFile = "/a list whose line the file cannot take.pntl";
@@ -783,7 +790,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^pondrel: Unable to "));
         QTimer::singleShot(0, window.get(), &TfrmMain::EndSession);
         QCOMPARE(QCoreApplication::exec(), 0);
-        QCOMPARE(m_opened, QStringList{path("e1.txt")});
+        QCOMPARE(m_opened, QStringList { path("e1.txt") });
         QVERIFY(m_errors.isEmpty());
     }
 

@@ -18,7 +18,6 @@ private slots:
     void runOpensThroughXdgOpen();
 
 private:
-
     QString m_log;
 };
 

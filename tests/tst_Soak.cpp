@@ -53,8 +53,8 @@ private:
     {
         QByteArray list;
         for (int i = 0; i < 1000; ++i)
-            list += "Task " + QByteArray::number(version) + "." + QByteArray::number(i) + "|" + path("three.pnts").toUtf8()
-                + "||||\r\n";
+            list += "Task " + QByteArray::number(version) + "." + QByteArray::number(i) + "|"
+                + path("three.pnts").toUtf8() + "||||\r\n";
         putBytes(path("list.pntl"), list);
     }
 
@@ -65,7 +65,8 @@ private slots:
             QSKIP("the sanitizer's quarantine keeps freed memory resident");
         qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
         QDir().mkpath(m_home.filePath("config/Wendle"));
-        putBytes(m_home.filePath("config/Wendle/Wendle.cfg"), "[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
+        putBytes(m_home.filePath("config/Wendle/Wendle.cfg"),
+            "[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
         QByteArray script;
         for (const char* name : { "a.txt", "b.txt", "c.txt" }) {
             putBytes(path(name), "content\n");

@@ -135,6 +135,7 @@ void tst_TaskScript::isScriptPathLine()
 
 void tst_TaskScript::runOpens_data()
 {
+    // clang-format off
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("opened");
 
@@ -172,6 +173,7 @@ void tst_TaskScript::runOpens_data()
 #endif
     QTest::newRow("NUL inside a name") << QStringList { QStringLiteral("%D/a.txt") + QChar(0) + QStringLiteral("x") }
                                        << QStringList {};
+    // clang-format on
 }
 
 void tst_TaskScript::runOpens()
@@ -241,6 +243,7 @@ void tst_TaskScript::missingScriptOrFolderDoesNothing()
 
 void tst_TaskScript::unreadableScriptThrowsAndOpensNothing_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason");
 
@@ -262,6 +265,7 @@ void tst_TaskScript::unreadableScriptThrowsAndOpensNothing_data()
     file.write(crlfLines({ root(QStringLiteral("%D/a.txt")) }));
     QVERIFY(file.resize(64 * 1024 * 1024 + 1));
     QTest::newRow("too large") << huge << "File is too large";
+    // clang-format on
 }
 
 void tst_TaskScript::unreadableScriptThrowsAndOpensNothing()

@@ -40,6 +40,7 @@ private:
 
 void tst_TextFile::decode_data()
 {
+    // clang-format off
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QString>("text");
 
@@ -60,6 +61,7 @@ void tst_TextFile::decode_data()
         << QByteArray("a\0b\0", 4) << QStringView(u"a\0b\0", 4).toString();
     QTest::newRow("invalid UTF-8")
         << QByteArray("a\xFF" "b") << (QStringLiteral("a") + QChar(QChar::ReplacementCharacter) + 'b');
+    // clang-format on
 }
 
 void tst_TextFile::decode()
@@ -97,7 +99,7 @@ void tst_TextFile::splitLines()
 void tst_TextFile::readLinesFromFile()
 {
     const QString path = m_dir.filePath(QStringLiteral("lines.txt"));
-    putBytes(path, QByteArray("\xFE\xFF" "\0a\0\r\0\n\0\r\0b\0\n", 14));
+    putBytes(path, QByteArray("\xFE\xFF\0a\0\r\0\n\0\r\0b\0\n", 14));
     QCOMPARE(textfile::readLines(path), (QStringList { "a", "", "b" }));
     putBytes(path, QByteArray());
     QCOMPARE(textfile::readLines(path), QStringList {});
@@ -115,6 +117,7 @@ void tst_TextFile::writeLinesBytes()
 
 void tst_TextFile::writeFailsWhenTargetCannotBeCreated_data()
 {
+    // clang-format off
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("reason");
 
@@ -134,6 +137,7 @@ void tst_TextFile::writeFailsWhenTargetCannotBeCreated_data()
     QTest::newRow("parent missing")
         << m_dir.filePath(QStringLiteral("nowhere/list.pntl")) << "No such file or directory";
 #endif
+    // clang-format on
 }
 
 void tst_TextFile::writeFailsWhenTargetCannotBeCreated()

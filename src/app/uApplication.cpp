@@ -10,7 +10,6 @@
 #include "platform/uEndSignals.h"
 #include "platform/uSingleInstance.h"
 
-
 TPondrelApplication::TPondrelApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {

@@ -13,8 +13,8 @@ namespace {
 // A menu taller than the screen scrolls instead of spreading into screen-wide columns.
 class TScrollingMenuStyle final : public QProxyStyle {
 public:
-    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
-                  QStyleHintReturn* returnData) const override
+    int styleHint(
+        StyleHint hint, const QStyleOption* option, const QWidget* widget, QStyleHintReturn* returnData) const override
     {
         if (hint == SH_Menu_Scrollable)
             return 1;

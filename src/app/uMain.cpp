@@ -23,8 +23,8 @@
 #include "forms/uAsk.h"
 #include "forms/uDLGListEditor.h"
 #include "forms/uDLGSettings.h"
-#include "forms/uFileNameEdit.h"
 #include "forms/uErrorReport.h"
+#include "forms/uFileNameEdit.h"
 #include "forms/uFormFrame.h"
 #include "forms/uIcons.h"
 #include "forms/uModalResult.h"
@@ -158,9 +158,8 @@ void TfrmMain::popMainPopup()
 // that opening the menu costs next to nothing while both stay as they are.
 void TfrmMain::refreshLaunchMenu()
 {
-    CurrentListFile = m_currentListCache.get(ConfigFileName, [](const QString& configFile) {
-        return config::TSettings(configFile).value(config::CurrentList);
-    });
+    CurrentListFile = m_currentListCache.get(ConfigFileName,
+        [](const QString& configFile) { return config::TSettings(configFile).value(config::CurrentList); });
     if (!platform::fileExists(CurrentListFile))
         return;
     const QList<TTask>& tasks = m_taskCache.get(CurrentListFile, ReadTaskList);
@@ -245,9 +244,7 @@ void TfrmMain::closeEvent(QCloseEvent* event)
 bool TfrmMain::FormClose()
 {
     QString stopScript;
-    const bool stored = errorreport::Guarded([this, &stopScript] {
-        storeOnExit(stopScript);
-    });
+    const bool stored = errorreport::Guarded([this, &stopScript] { storeOnExit(stopScript); });
     if (!stored && AskUser(ExitAnywayQuestion) != mrYes)
         return false;
     // The settings are stored (or given up): a failing exit script is reported, not a
@@ -327,9 +324,7 @@ void TfrmMain::EndSession()
     QCoreApplication::exit(0);
     // The exit script is known even when the file cannot be written.
     QString stopScript;
-    reportToStandardError([this, &stopScript] {
-        storeOnExit(stopScript);
-    });
+    reportToStandardError([this, &stopScript] { storeOnExit(stopScript); });
     reportToStandardError([&stopScript] {
         if (!stopScript.isEmpty())
             RunTaskScript(stopScript, QDeadlineTimer(EndSessionWaitMs));

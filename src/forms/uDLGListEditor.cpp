@@ -22,7 +22,6 @@
 
 namespace {
 
-
 constexpr int NameColumn = 0;
 constexpr int FilenameColumn = 1;
 

@@ -322,7 +322,8 @@ void TfrmDLGTaskEditor::setModified(bool modified)
 
 void TfrmDLGTaskEditor::updateCaption()
 {
-    setWindowTitle(CaptionPrefix + QLatin1Char(' ') + filetypes::LastPathPart(ScriptFileName, filetypes::WindowsSeparators));
+    setWindowTitle(
+        CaptionPrefix + QLatin1Char(' ') + filetypes::LastPathPart(ScriptFileName, filetypes::WindowsSeparators));
 }
 
 void TfrmDLGTaskEditor::LoadTaskScript(const QString& fileName)

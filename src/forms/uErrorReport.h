@@ -21,8 +21,7 @@ void SetReporter(Reporter reporter);
 
 // Runs body; a std::exception (or anything else) thrown from it is reported. Returns
 // true when the body ran to its end.
-template <typename Body>
-bool Guarded(Body&& body) noexcept
+template <typename Body> bool Guarded(Body&& body) noexcept
 {
     try {
         body();

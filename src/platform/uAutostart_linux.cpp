@@ -13,29 +13,28 @@
 namespace platform {
 
 namespace {
-    QString entryPath()
-    {
-        // shellFolder() is the XDG configuration folder here.
-        return shellFolder(QString()) + QStringLiteral("autostart/io.github.pondrel.Pondrel.desktop");
-    }
+QString entryPath()
+{
+    // shellFolder() is the XDG configuration folder here.
+    return shellFolder(QString()) + QStringLiteral("autostart/io.github.pondrel.Pondrel.desktop");
+}
 
-    // The Exec key's quoting, then the escaping of every string value of a desktop entry.
-    QString execValue(const QString& program)
-    {
-        QString quoted;
-        bool plain = !program.isEmpty();
-        for (const QChar c : program) {
-            if (!(c.isLetterOrNumber() || QStringLiteral("/._+-,:@").contains(c)) || c.unicode() > 127)
-                plain = false;
-            if (QStringLiteral("\"`$\\").contains(c))
-                quoted += QLatin1Char('\\');
-            quoted += c;
-        }
-        if (!plain)
-            quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
-        return quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\"))
-            .replace(QLatin1Char('%'), QStringLiteral("%%"));
+// The Exec key's quoting, then the escaping of every string value of a desktop entry.
+QString execValue(const QString& program)
+{
+    QString quoted;
+    bool plain = !program.isEmpty();
+    for (const QChar c : program) {
+        if (!(c.isLetterOrNumber() || QStringLiteral("/._+-,:@").contains(c)) || c.unicode() > 127)
+            plain = false;
+        if (QStringLiteral("\"`$\\").contains(c))
+            quoted += QLatin1Char('\\');
+        quoted += c;
     }
+    if (!plain)
+        quoted = QLatin1Char('"') + quoted + QLatin1Char('"');
+    return quoted.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('%'), QStringLiteral("%%"));
+}
 } // namespace
 
 bool autostartEnabled()

@@ -10,8 +10,8 @@
 namespace platform {
 
 namespace {
-    const QString RunKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
-    const QString ValueName = QStringLiteral("pondrel");
+const QString RunKey = QStringLiteral("HKEY_CURRENT_USER\\Software\\Microsoft\\Windows\\CurrentVersion\\Run");
+const QString ValueName = QStringLiteral("pondrel");
 } // namespace
 
 bool autostartEnabled()

@@ -13,16 +13,16 @@
 namespace platform {
 
 namespace {
-    int signalPipe[2] = { -1, -1 };
-    constexpr int EndingSignals[] = { SIGTERM, SIGINT, SIGHUP };
+int signalPipe[2] = { -1, -1 };
+constexpr int EndingSignals[] = { SIGTERM, SIGINT, SIGHUP };
 
-    void onSignal(int number)
-    {
-        const unsigned char byte = static_cast<unsigned char>(number);
-        const int saved = errno;
-        [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
-        errno = saved;
-    }
+void onSignal(int number)
+{
+    const unsigned char byte = static_cast<unsigned char>(number);
+    const int saved = errno;
+    [[maybe_unused]] const ssize_t written = ::write(signalPipe[1], &byte, 1);
+    errno = saved;
+}
 } // namespace
 
 TEndSignals::TEndSignals(QObject* parent)

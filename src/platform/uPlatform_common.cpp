@@ -1,7 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // The parts of the platform layer that Qt gives alike on every system.
-#include "platform/uPlatform.h"
 #include "platform/uFileStamp.h"
+#include "platform/uPlatform.h"
 #include "platform/uPlatform_p.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
-#include "platform/uPlatform.h"
 #include "platform/uFileStamp.h"
+#include "platform/uPlatform.h"
 #include "platform/uPlatform_p.h"
 
 #include <QDesktopServices>

@@ -1,7 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // Windows: the Qt face of the Win32 calls in win32/uWin32.cpp, which take UTF-8.
-#include "platform/uPlatform.h"
 #include "platform/uFileStamp.h"
+#include "platform/uPlatform.h"
 #include "platform/uPlatform_p.h"
 #include "platform/win32/uWin32.h"
 

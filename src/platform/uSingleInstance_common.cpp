@@ -15,10 +15,10 @@
 namespace platform {
 
 namespace {
-    QString requestFile(const QString& folder)
-    {
-        return QDir(folder).filePath(QStringLiteral("pondrel.activate"));
-    }
+QString requestFile(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("pondrel.activate"));
+}
 } // namespace
 
 TSingleInstance::TSingleInstance(const QString& lockFolder, QObject* parent)

@@ -8,8 +8,8 @@
 namespace platform {
 
 namespace {
-    const QString ServiceName = QStringLiteral("io.github.pondrel.Pondrel");
-    const QString ObjectPath = QStringLiteral("/io/github/pondrel/Pondrel");
+const QString ServiceName = QStringLiteral("io.github.pondrel.Pondrel");
+const QString ObjectPath = QStringLiteral("/io/github/pondrel/Pondrel");
 } // namespace
 
 bool TSingleInstance::claim()

@@ -4,12 +4,12 @@
 #include "platform/uTrayHost.h"
 
 #include <QDBusConnection>
-#include <QDBusReply>
-#include <QFile>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTimer>
 
@@ -22,53 +22,53 @@
 namespace platform {
 
 namespace {
-    const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
-    const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
+const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
+const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
 
-    // Qt asks the same two questions before it uses the D-Bus tray.
-    bool hostRegistered(const QDBusConnection& bus)
-    {
-        const QDBusConnectionInterface* daemon = bus.interface();
-        if (!daemon || !daemon->isServiceRegistered(WatcherService))
-            return false;
-        QDBusMessage get = QDBusMessage::createMethodCall(
-            WatcherService, WatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
-        const QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
-        return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-            && reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
-    }
+// Qt asks the same two questions before it uses the D-Bus tray.
+bool hostRegistered(const QDBusConnection& bus)
+{
+    const QDBusConnectionInterface* daemon = bus.interface();
+    if (!daemon || !daemon->isServiceRegistered(WatcherService))
+        return false;
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        WatcherService, WatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
+    const QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        && reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+}
 
 #if QT_CONFIG(xcb)
-    xcb_connection_t* x11Connection()
-    {
-        const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        return x11 ? x11->connection() : nullptr;
-    }
+xcb_connection_t* x11Connection()
+{
+    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
 
-    QByteArray traySelectionName()
-    {
-        // The screen number from DISPLAY (":0.1" is screen 1), as the tray host uses it.
-        const QByteArray display = qgetenv("DISPLAY");
-        const qsizetype dot = display.lastIndexOf('.');
-        const int screen = dot > display.lastIndexOf(':') ? display.mid(dot + 1).toInt() : 0;
-        return "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
-    }
+QByteArray traySelectionName()
+{
+    // The screen number from DISPLAY (":0.1" is screen 1), as the tray host uses it.
+    const QByteArray display = qgetenv("DISPLAY");
+    const qsizetype dot = display.lastIndexOf('.');
+    const int screen = dot > display.lastIndexOf(':') ? display.mid(dot + 1).toInt() : 0;
+    return "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
+}
 
-    bool traySelectionOwned(xcb_connection_t* connection)
-    {
-        static const QByteArray name = traySelectionName();
-        xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
-        if (!atom)
-            return false;
-        xcb_get_selection_owner_reply_t* owner
-            = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-        const bool owned = owner && owner->owner != XCB_NONE;
-        std::free(owner);
-        std::free(atom);
-        return owned;
-    }
+bool traySelectionOwned(xcb_connection_t* connection)
+{
+    static const QByteArray name = traySelectionName();
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+    if (!atom)
+        return false;
+    xcb_get_selection_owner_reply_t* owner
+        = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    const bool owned = owner && owner->owner != XCB_NONE;
+    std::free(owner);
+    std::free(atom);
+    return owned;
+}
 #endif
 } // namespace
 

@@ -10,10 +10,10 @@
 namespace platform {
 
 namespace {
-    bool taskbarRunning()
-    {
-        return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
-    }
+bool taskbarRunning()
+{
+    return FindWindowW(L"Shell_TrayWnd", nullptr) != nullptr;
+}
 } // namespace
 
 TTrayHostWatch::TTrayHostWatch(QObject* parent)

@@ -29,7 +29,7 @@ QList<TTask> TasksFromLines(const QStringList& lines)
         fields.clear();
         SplitAtChar(fields, line, QLatin1Char('|'));
         if (fields.size() > 1)
-            tasks.append({fields.at(0), fields.at(1)});
+            tasks.append({ fields.at(0), fields.at(1) });
     }
     return tasks;
 }

@@ -10,10 +10,7 @@
 struct TTask {
     QString name;
     QString scriptPath;
-    friend bool operator==(const TTask& a, const TTask& b)
-    {
-        return a.name == b.name && a.scriptPath == b.scriptPath;
-    }
+    friend bool operator==(const TTask& a, const TTask& b) { return a.name == b.name && a.scriptPath == b.scriptPath; }
 };
 
 // Fills list with the fields of text split at every separator. An empty text leaves the

@@ -66,8 +66,8 @@ std::wstring readRawAppData()
 {
     wchar_t buffer[MAX_PATH * 2] = {};
     DWORD bytes = sizeof(buffer) - sizeof(wchar_t);
-    if (::RegGetValueW(HKEY_CURRENT_USER, win32::toUtf16(kShellFoldersKey).c_str(), L"AppData", RRF_RT_REG_SZ,
-            nullptr, buffer, &bytes)
+    if (::RegGetValueW(HKEY_CURRENT_USER, win32::toUtf16(kShellFoldersKey).c_str(), L"AppData", RRF_RT_REG_SZ, nullptr,
+            buffer, &bytes)
         != ERROR_SUCCESS)
         return {};
     return buffer;
@@ -153,7 +153,8 @@ std::wstring makeScratchFolder()
 {
     wchar_t temp[MAX_PATH + 1] = {};
     ::GetTempPathW(MAX_PATH, temp);
-    std::wstring folder = std::wstring(temp) + L"pondrel-t\u00e9st-\u65e5\u672c-" + std::to_wstring(::GetCurrentProcessId());
+    std::wstring folder
+        = std::wstring(temp) + L"pondrel-t\u00e9st-\u65e5\u672c-" + std::to_wstring(::GetCurrentProcessId());
     ::CreateDirectoryW(folder.c_str(), nullptr);
     return folder;
 }
@@ -235,7 +236,9 @@ void testConversion()
     check(wide == L"a\u00e9\u65e5\U0001F600z", "UTF-8 to UTF-16, with a surrogate pair");
     checkEqual(win32::toUtf8(wide), text, "UTF-16 back to UTF-8");
     check(win32::toUtf16("").empty() && win32::toUtf8(L"").empty(), "empty text stays empty");
+    // clang-format off
     check(win32::toUtf16("a\xff" "b") == L"a\ufffd" L"b", "invalid UTF-8 becomes U+FFFD");
+    // clang-format on
 }
 
 } // namespace
@@ -246,7 +249,9 @@ void testCommandLine()
     const std::vector<std::string> arguments = win32::commandLineArguments();
     check(arguments.size() == 2, "two command-line arguments", std::to_string(arguments.size()));
     if (arguments.size() == 2) {
+        // clang-format off
         checkEqual(arguments[0], "Gr\xc3\xb6\xc3\x9f" "e list.pntl", "a non-ASCII argument with a blank");
+        // clang-format on
         checkEqual(arguments[1], "-reverse", "an argument the toolkit would take for its own");
     }
 }

@@ -7,7 +7,9 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+// windows.h first: the other Windows headers need what it declares.
 #include <windows.h>
+
 #include <shellapi.h>
 
 #include <vector>
@@ -120,13 +122,12 @@ std::string toUtf8(const std::wstring& utf16)
 {
     if (utf16.empty())
         return {};
-    const int size = ::WideCharToMultiByte(
-        CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr, nullptr);
+    const int size
+        = ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), nullptr, 0, nullptr, nullptr);
     if (size <= 0)
         return {};
     std::string narrow(static_cast<std::size_t>(size), '\0');
-    ::WideCharToMultiByte(
-        CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), &narrow[0], size, nullptr, nullptr);
+    ::WideCharToMultiByte(CP_UTF8, 0, utf16.data(), static_cast<int>(utf16.size()), &narrow[0], size, nullptr, nullptr);
     return narrow;
 }
 
