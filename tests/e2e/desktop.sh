@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Runs a command on a throw-away desktop: a real X server (Xvfb), the trayer tray host
-# (unless --no-tray), fresh HOME and XDG folders, and a default handler for files and
-# folders that records every path xdg-open hands it.
+# (unless --no-tray), fresh HOME and XDG folders, the C.UTF-8 locale, no session bus
+# (unless --autolaunch-bus), and a default handler for files and folders that records
+# every path xdg-open hands it.
 #
-#   desktop.sh [--no-tray] command [args...]
+#   desktop.sh [--no-tray] [--autolaunch-bus] command [args...]
+#
+# --autolaunch-bus leaves DBUS_SESSION_BUS_ADDRESS unset, as an X11 session with dbus-x11
+# and no bus of its own has it: the first D-Bus client starts a bus for the display
+# (dbus-launch --autolaunch), which every later one shares. That bus is stopped at the end.
 #
 # The command sees:
 #   DISPLAY               the X server
@@ -11,30 +16,63 @@
 #   PONDREL_OPENED_LOG    one line per path the recording handler received
 # Everything started here is stopped when the command ends; the command's exit code is ours.
 set -u
+here=$(cd "$(dirname "$0")" && pwd)
 
-tray=1
-if [ "${1:-}" = "--no-tray" ]; then tray=0; shift; fi
-[ $# -ge 1 ] || { echo "usage: $0 [--no-tray] command [args...]" >&2; exit 2; }
+tray=1 autolaunch=0
+while [ $# -gt 0 ]; do
+    case $1 in
+        --no-tray) tray=0 ;;
+        --autolaunch-bus) autolaunch=1 ;;
+        *) break ;;
+    esac
+    shift
+done
+[ $# -ge 1 ] || { echo "usage: $0 [--no-tray] [--autolaunch-bus] command [args...]" >&2; exit 2; }
 
 root=$(mktemp -d "${TMPDIR:-/tmp}/pondrel-desktop.XXXXXX")
 pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-    # Detached handlers and anything else still holding the scratch folder.
+
+# A bus that libdbus started for our display: dbus-launch names it in a file under HOME.
+# Stopped while the X server still runs, so that its dbus-launch sees it go.
+stop_autolaunched_bus() {
+    local file pid
+    for file in "$root"/home/.dbus/session-bus/*; do
+        [ -f "$file" ] || continue
+        pid=$(sed -n 's/^DBUS_SESSION_BUS_PID=//p' "$file")
+        [ -n "$pid" ] && [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = dbus-daemon ] && kill "$pid"
+    done
+}
+
+# Processes started under this desktop that are still there (detached handlers, a
+# dbus-launch): each has the scratch folder in its environment or on its command line.
+stop_leftovers() {
+    local environ pid
     pkill -f "$root/" 2>/dev/null
+    for environ in $(grep -lzxF "PONDREL_TEST_ROOT=$root" /proc/[0-9]*/environ 2>/dev/null); do
+        pid=${environ#/proc/}
+        pid=${pid%/environ}
+        [ "$pid" != $$ ] && kill "$pid" 2>/dev/null
+    done
+}
+
+cleanup() {
+    stop_autolaunched_bus
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    stop_leftovers
     for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null; done
     rm -rf "$root"
 }
 trap cleanup EXIT
 
-export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data"
-export XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/run"
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME/applications" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
-# No desktop to imitate, no session bus (Qt would use it for the tray), no Wayland.
-unset XDG_CURRENT_DESKTOP DESKTOP_SESSION DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
-unset GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION
+. "$here/test_env.sh"
+use_test_env "$root"
+mkdir -p "$XDG_DATA_HOME/applications"
 export QT_QPA_PLATFORM=xcb
+if [ "$autolaunch" = 1 ]; then
+    command -v dbus-launch >/dev/null ||
+        { echo "FAIL: dbus-launch not found (Debian: dbus-x11; scripts/deps.sh test installs it)" >&2; exit 1; }
+    unset DBUS_SESSION_BUS_ADDRESS
+fi
 
 export PONDREL_TEST_ROOT="$root" PONDREL_OPENED_LOG="$root/opened.log"
 : > "$PONDREL_OPENED_LOG"
@@ -70,7 +108,7 @@ if [ "$tray" = 1 ]; then
     trayer --edge top --align right --widthtype pixel --width 120 --height 32 \
         --SetDockType true --transparent false >"$root/trayer.log" 2>&1 &
     pids+=($!)
-    timeout 10 xdotool search --sync --name '^panel$' >/dev/null || { echo "trayer did not start" >&2; exit 1; }
+    timeout 30 xdotool search --sync --name '^panel$' >/dev/null || { echo "trayer did not start" >&2; exit 1; }
 fi
 
 timeout --kill-after=5 "${PONDREL_TEST_TIMEOUT:-150}" "$@" </dev/null

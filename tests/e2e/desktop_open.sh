@@ -6,6 +6,7 @@
 set -euo pipefail
 build=$(cd "$1" && pwd)
 . "$(dirname "$0")/install_lib.sh"
+. "$(dirname "$0")/wait.sh"
 [ -n "${PONDREL_TEST_ROOT:-}" ] || fail "run me inside tests/e2e/desktop.sh"
 
 root=$PONDREL_TEST_ROOT
@@ -20,7 +21,7 @@ cp "$list" "$root/list.before"
 xdg-open "$list" >"$root/xdg-open.log" 2>&1 &
 opener=$!
 
-window=$(timeout 30 xdotool search --sync --name '^pondrel Task List Editor$' | head -n 1) \
+window=$(timeout "$(scaled 30)" xdotool search --sync --name '^pondrel Task List Editor$' | head -n 1) \
     || { cat "$root/xdg-open.log" "$PONDREL_OPENED_LOG" >&2; fail "the task list editor did not appear"; }
 pid=$(xdotool getwindowpid "$window") || fail "no process for the editor window"
 exe=$(readlink -f "/proc/$pid/exe")
@@ -33,7 +34,7 @@ xdotool windowfocus --sync "$window"
 xdotool key --clearmodifiers Escape
 
 # pondrel ends once the editor is gone, and xdg-open with it.
-if ! timeout 30 tail --pid="$opener" -f /dev/null; then
+if ! timeout "$(scaled 30)" tail --pid="$opener" -f /dev/null; then
     kill "$pid" 2>/dev/null
     fail "pondrel did not end after Cancel"
 fi

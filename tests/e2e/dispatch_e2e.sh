@@ -12,7 +12,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # grep reads all its input (no -q): a writer cut off early would fail the pipeline.
 no_tray_icon() { ! xwininfo -root -tree | grep '"pondrel": ("pondrel"' >/dev/null; }
 
-wait_window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1; }
+wait_window() { timeout "$(scaled 20)" xdotool search --sync --onlyvisible --name "$1" | head -1; }
 
 wait_exit() {
     local pid=$1 rc

@@ -1,10 +1,15 @@
 #!/usr/bin/env bash
-# One tray per user on an X11 desktop without a session bus (the lock-file claim): run
-# inside desktop.sh. Six starts at the same moment dock one icon and run the start script
-# once; the others hand over to it, which brings up its task list editor, and end with
-# code 0 within 2 s. SIGTERM then ends the tray as Exit does.
+# One tray per user on an X11 desktop: run inside desktop.sh.
+#   single_e2e.sh <pondrel binary> no-bus       no session bus: the lock-file claim
+#   single_e2e.sh <pondrel binary> autolaunch   inside desktop.sh --autolaunch-bus: no bus in
+#                                              the environment, dbus-x11 installed, so the
+#                                              first start brings up a bus for the display
+#                                              and the starts claim a name on it
+# Six starts at the same moment dock one icon and run the start script once; the others
+# hand over to it, which brings up its task list editor, and end with code 0. SIGTERM then
+# ends the tray as Exit does.
 set -euo pipefail
-bin=$1
+bin=$1 mode=$2
 root=$PONDREL_TEST_ROOT log=$PONDREL_OPENED_LOG
 config="$XDG_CONFIG_HOME/Wendle/Wendle.cfg"
 . "$(dirname "$0")/handler_log.sh"
@@ -38,10 +43,11 @@ one_left() {
     [ ${#running[@]} -le 1 ]
 }
 
-# Within 2 s all but one have ended, each with code 0.
+# All but one end, each with code 0. How soon is measured by bench/run-handover.sh; the
+# bound here only catches a start that hangs.
 running=()
-wait_until 20 one_left || true
-[ ${#running[@]} = 1 ] || fail "${#running[@]} of 6 starts still run after $((2 * ${PONDREL_TIME_SCALE:-1})) s"
+wait_until 600 one_left || true
+[ ${#running[@]} = 1 ] || fail "${#running[@]} of 6 starts still run"
 tray=${running[0]}
 for pid in "${pids[@]}"; do
     [ "$pid" = "$tray" ] && continue
@@ -49,9 +55,15 @@ for pid in "${pids[@]}"; do
     [ "$rc" = 0 ] || fail "a second start ended with code $rc"
 done
 
+case $mode in
+    no-bus) [ ! -e "$HOME/.dbus" ] || fail "a session bus was started" ;;
+    autolaunch) ls "$HOME"/.dbus/session-bus/* >/dev/null 2>&1 || fail "no bus was started for the display" ;;
+    *) fail "unknown mode $mode" ;;
+esac
+
 icon_docked() { [ "$(docked_icons)" -ge 1 ]; }
 wait_until 100 icon_docked || fail "no icon docked"
-editor=$(timeout 20 xdotool search --sync --onlyvisible --name '^pondrel Task List Editor$' | head -1) ||
+editor=$(timeout "$(scaled 20)" xdotool search --sync --onlyvisible --name '^pondrel Task List Editor$' | head -1) ||
     fail "the running tray did not bring up its editor"
 sleep 1
 [ "$(docked_icons)" = 1 ] || fail "$(docked_icons) icons docked"

@@ -173,12 +173,18 @@ def scenario_single():
     watcher.start()
     apps = [start() for _ in range(6)]
     watcher.item()
-    deadline = time.monotonic() + 2 * int(os.environ.get("PONDREL_TIME_SCALE", "1"))
+    # How soon they end is measured by bench/run-handover.sh; this bound only catches a hang.
     ended = []
-    while time.monotonic() < deadline and len(ended) < 5:
-        pump(0.05)
-        ended = [app for app in apps if app.poll() is not None]
-    assert len(ended) == 5, "%d of 6 starts ended in time" % len(ended)
+
+    def five_ended():
+        ended[:] = [app for app in apps if app.poll() is not None]
+        return len(ended) >= 5
+
+    try:
+        wait_until(five_ended, 60, "five of six starts to end")
+    except AssertionError:
+        raise AssertionError("%d of 6 starts ended" % len(ended))
+    assert len(ended) == 5, "%d of 6 starts ended" % len(ended)
     assert all(app.returncode == 0 for app in ended), [app.returncode for app in ended]
     (tray,) = [app for app in apps if app.poll() is None]
     # Every other start handed over to the running one: its editor is up, once.

@@ -84,7 +84,7 @@ if [ "$mode" = fallback ]; then
 
     # The tray goes away: the window stands in again; a tray that comes back takes the icon.
     kill "$late_tray"; wait "$late_tray" 2>/dev/null || true
-    timeout 20 xdotool search --sync --onlyvisible --name '^pondrelLaunch$' >/dev/null ||
+    timeout "$(scaled 20)" xdotool search --sync --onlyvisible --name '^pondrelLaunch$' >/dev/null ||
         fail "the window did not stand in again when the tray went away"
     trayer --edge top --align right --widthtype pixel --width 120 --height 32 \
         --SetDockType true --transparent false >"$root/late-trayer.log" 2>&1 &

@@ -23,11 +23,11 @@ run_unprivileged() {
     exit $rc
 }
 
-# Fresh HOME and XDG folders in the scratch folder.
+# The test environment (test_env.sh) in the scratch folder, on the private session bus.
 use_scratch_home() {
-    local root=$PONDREL_SCRATCH
-    export HOME="$root/home" XDG_CONFIG_HOME="$root/config" XDG_DATA_HOME="$root/data"
-    export XDG_CACHE_HOME="$root/cache" XDG_RUNTIME_DIR="$root/run"
-    mkdir -p "$HOME" "$XDG_CONFIG_HOME/Wendle" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-    chmod 700 "$XDG_RUNTIME_DIR"
+    local bus=$DBUS_SESSION_BUS_ADDRESS
+    . "$(dirname "${BASH_SOURCE[0]}")/test_env.sh"
+    use_test_env "$PONDREL_SCRATCH"
+    mkdir -p "$XDG_CONFIG_HOME/Wendle"
+    export DBUS_SESSION_BUS_ADDRESS=$bus
 }

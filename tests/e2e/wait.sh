@@ -18,3 +18,6 @@ process_gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # Waits for process $1 to end, for at most $2 tenths of a second (default 100).
 wait_gone() { wait_until "${2:-100}" process_gone "$1"; }
+
+# $1 seconds stretched by PONDREL_TIME_SCALE, for a tool's own time-out (timeout, xdotool).
+scaled() { echo $(($1 * ${PONDREL_TIME_SCALE:-1})); }

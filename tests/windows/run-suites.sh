@@ -9,6 +9,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 tests=$(cd "$1" && pwd)
 results=$PONDREL_WIN_OUT/results
 rm -rf "$results" && mkdir -p "$results/work"
+# Wine takes the Windows locale from the Unix one: the suites run in the same fixed one.
+. "$here/../e2e/test_env.sh"
+use_test_env "$results/env"
 mkdir -p "$results/fonts"
 ln -s /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
       /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf "$results/fonts/"
