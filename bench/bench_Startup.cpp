@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "TrayWindows.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -18,33 +20,6 @@
 namespace {
 QString g_pondrel;
 QString g_reference;
-
-// Windows below trayer's "panel": one more than the panel's own once an icon has docked.
-int windowsInTray()
-{
-    FILE* pipe = popen("xwininfo -root -tree 2>/dev/null", "r");
-    if (!pipe)
-        return -1;
-    int count = 0;
-    int panelDepth = -1;
-    char line[1024];
-    while (fgets(line, sizeof line, pipe)) {
-        int depth = 0;
-        while (line[depth] == ' ')
-            ++depth;
-        if (panelDepth < 0) {
-            if (strstr(line, "\"panel\""))
-                panelDepth = depth;
-            continue;
-        }
-        if (depth <= panelDepth)
-            break;
-        if (strncmp(line + depth, "0x", 2) == 0)
-            ++count;
-    }
-    pclose(pipe);
-    return count;
-}
 
 int registeredItems()
 {
