@@ -61,8 +61,11 @@ private:
 private slots:
     void memoryAndHandlesSettle()
     {
-        if (sanitized())
-            QSKIP("the sanitizer's quarantine keeps freed memory resident");
+        // The sanitizer build may run a shorter day (PONDREL_SOAK_OPENINGS, a multiple of
+        // 1,000): it is several times slower.
+        const int openings = qEnvironmentVariableIntValue("PONDREL_SOAK_OPENINGS") > 0
+            ? qEnvironmentVariableIntValue("PONDREL_SOAK_OPENINGS")
+            : 10000;
         qputenv("XDG_CONFIG_HOME", m_home.filePath("config").toUtf8());
         QDir().mkpath(m_home.filePath("config/Wendle"));
         putBytes(m_home.filePath("config/Wendle/Wendle.cfg"),
@@ -83,23 +86,25 @@ private slots:
 
         const qsizetype handlesBefore = openHandles();
         qint64 halfway = 0;
-        for (int opening = 1; opening <= 10000; ++opening) {
+        for (int opening = 1; opening <= openings; ++opening) {
             if (opening % 100 == 0)
                 writeList(opening / 100);
             Q_EMIT window.popMain()->aboutToShow();
             if (opening % 10 == 0)
                 window.launchMenu()->actions().value(opening % 1000)->trigger();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            if (opening == 5000)
+            if (opening == openings / 2)
                 halfway = residentBytes();
         }
         const qint64 end = residentBytes();
         platform::setOpenHandler({});
 
-        QCOMPARE(opened, qsizetype(3000));
+        QCOMPARE(opened, qsizetype(openings / 10 * 3));
         QCOMPARE(window.launchMenu()->actions().size(), qsizetype(1000));
         QCOMPARE(openHandles(), handlesBefore);
-        qInfo("resident: %.1f MB halfway, %.1f MB at the end", halfway / 1e6, end / 1e6);
+        qInfo("%d openings; resident: %.1f MB halfway, %.1f MB at the end", openings, halfway / 1e6, end / 1e6);
+        if (sanitized())
+            QSKIP("the sanitizer's quarantine keeps freed memory resident");
         QVERIFY2(end - halfway <= 1024 * 1024, qPrintable(QString::number(end - halfway)));
     }
 };
