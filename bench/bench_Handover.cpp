@@ -36,15 +36,16 @@ QString xdotool(const QStringList& arguments)
 
 bool editorShown()
 {
-    return !xdotool({ QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), EditorTitle })
+    return !xdotool(
+        { QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), EditorTitle })
                 .isNull();
 }
 
 // Waits for the editor the handover brings up and closes it; whether it came.
 bool closeHandedOverEditor()
 {
-    const QString window = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-        QStringLiteral("--name"), EditorTitle });
+    const QString window = xdotool({ QStringLiteral("search"), QStringLiteral("--sync"),
+        QStringLiteral("--onlyvisible"), QStringLiteral("--name"), EditorTitle });
     if (window.isEmpty())
         return false;
     xdotool({ QStringLiteral("windowfocus"), QStringLiteral("--sync"), window.section(QLatin1Char('\n'), 0, 0),

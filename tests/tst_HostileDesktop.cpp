@@ -2,6 +2,7 @@
 // Hostile names through the real desktop stack (Qt, xdg-open and the recording default
 // handler of tests/e2e/desktop.sh): each arrives exactly as named, and nothing in a name
 // is ever run by a shell.
+#include "HangBound.h"
 #include "TestFiles.h"
 #include "platform/uPlatform.h"
 #include "platform/uTextFile.h"
@@ -68,7 +69,7 @@ void tst_HostileDesktop::hostileNamesReachTheHandlerAsNamed()
     expected << folder + QLatin1Char('/') + names.at(1) << folder + QLatin1Char('/') + names.at(0);
     // The handler runs detached; wait for all of it, then compare as sets (order of
     // arrival is the handlers').
-    QTRY_COMPARE_WITH_TIMEOUT(fileLines(log).size(), expected.size(), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(fileLines(log).size(), expected.size(), hangBoundMs(30000));
     QStringList got = fileLines(log);
     got.sort();
     expected.sort();

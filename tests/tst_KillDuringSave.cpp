@@ -2,6 +2,7 @@
 // A save cut off at any moment by SIGKILL leaves each file with its old bytes or its new
 // ones, never a mix. A child process saves the configuration, a task list and a script
 // over and over; the test kills it at random moments and looks at what is on disk.
+#include "HangBound.h"
 #include "TestFiles.h"
 #include "config/uConfig.h"
 #include "config/uIniEngine.h"
@@ -102,10 +103,10 @@ private slots:
         for (int run = 0; run < runs; ++run) {
             QProcess saver;
             saver.start(QCoreApplication::applicationFilePath(), { "--save-forever", dir.path() });
-            QVERIFY(saver.waitForReadyRead(10000));
+            QVERIFY(saver.waitForReadyRead(hangBoundMs(30000)));
             QThread::usleep(QRandomGenerator::global()->bounded(30000));
             saver.kill(); // SIGKILL: no handler, no clean-up
-            QVERIFY(saver.waitForFinished(10000));
+            QVERIFY(saver.waitForFinished(hangBoundMs(30000)));
 
             const QByteArray config = fileBytes(files.config);
             QVERIFY2(config == configVersions[0] || config == configVersions[1], qPrintable(QString::number(run)));

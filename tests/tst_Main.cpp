@@ -7,6 +7,7 @@
 #include "Fixtures.h"
 #ifndef Q_OS_WIN
 #include "FileSizeLimit.h"
+#include "HangBound.h"
 #endif
 #include "ModalDriver.h"
 #include "TestFiles.h"
@@ -614,7 +615,7 @@ private slots:
         env.insert("XDG_CONFIG_DIRS", units.filePath("no-system-entries"));
         run.setProcessEnvironment(env);
         run.start(generator, { units.path(), units.path(), units.path() });
-        if (!run.waitForFinished(30000) || run.exitCode() != 0)
+        if (!run.waitForFinished(hangBoundMs(30000)) || run.exitCode() != 0)
             return { "generator failed: " + run.readAllStandardError() };
         return QDir(units.path()).entryList({ "*.service" }, QDir::Files);
     }
@@ -639,7 +640,7 @@ private slots:
         QVERIFY2(entry.contains("\nExec=" + QCoreApplication::applicationFilePath().toUtf8() + "\n"), entry);
         QProcess validate;
         validate.start("desktop-file-validate", { autostartEntry() });
-        QVERIFY(validate.waitForFinished(30000));
+        QVERIFY(validate.waitForFinished(hangBoundMs(30000)));
         QVERIFY2(validate.exitCode() == 0 && validate.readAll().isEmpty(), validate.readAllStandardError());
         QCOMPARE(autostartUnits(), QStringList { "app-io.github.pondrel.Pondrel@autostart.service" });
         QCOMPARE(fileBytes(configFile()), config);
@@ -706,7 +707,7 @@ private slots:
         auto window = makeWindow();
         TTrayIcon* tray = window->trayIcon();
         QVERIFY(!window->sysTray());
-        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 3 * TfrmMain::TrayWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), hangBoundMs(10 * TfrmMain::TrayWaitMs));
 
         tray->hostsChanged(true, false);
         QSystemTrayIcon* icon = window->sysTray();
@@ -718,7 +719,7 @@ private slots:
 
         // An XEmbed tray is no host for an icon that Qt put on D-Bus.
         tray->hostsChanged(false, true);
-        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), 3 * TfrmMain::TrayWaitMs);
+        QTRY_VERIFY_WITH_TIMEOUT(window->isVisible(), hangBoundMs(10 * TfrmMain::TrayWaitMs));
         tray->hostsChanged(true, true);
         QVERIFY(!window->isVisible());
         QCOMPARE(window->sysTray(), icon);

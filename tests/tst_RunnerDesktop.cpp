@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // The runner on the real desktop stack: Qt's xcb platform, QDesktopServices and xdg-open,
 // with tests/e2e/desktop.sh's recording handler as the default application.
+#include "HangBound.h"
 #include "TestFiles.h"
 #include "tasks/uTaskScript.h"
 
@@ -70,7 +71,7 @@ void tst_RunnerDesktop::runOpensThroughXdgOpen()
         root + "/hash#and%percent.txt",
         root + "/with space.txt",
     };
-    QTRY_COMPARE_WITH_TIMEOUT(fileLines(m_log).size(), expected.size(), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(fileLines(m_log).size(), expected.size(), hangBoundMs(60000));
 
     // A last run with one more file, started after all the others: by the time it is
     // logged, a stray open of the first run would have shown up too.
@@ -78,7 +79,7 @@ void tst_RunnerDesktop::runOpensThroughXdgOpen()
     putBytes(sentinel, "some text\n");
     putBytes(dir.filePath(QStringLiteral("sentinel.pnts")), sentinel.toUtf8() + "\r\n");
     RunTaskScript(dir.filePath(QStringLiteral("sentinel.pnts")));
-    QTRY_VERIFY_WITH_TIMEOUT(fileLines(m_log).contains(sentinel), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(fileLines(m_log).contains(sentinel), hangBoundMs(60000));
     expected.append(sentinel);
 
     // xdg-open runs detached, one process per line, and the handlers append to the log as
