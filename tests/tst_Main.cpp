@@ -7,8 +7,8 @@
 #include "Fixtures.h"
 #ifndef Q_OS_WIN
 #include "FileSizeLimit.h"
-#include "HangBound.h"
 #endif
+#include "HangBound.h"
 #include "ModalDriver.h"
 #include "TestFiles.h"
 #include "config/uConfig.h"
