@@ -283,9 +283,10 @@ void TfrmMain::showFallbackWindow(bool show)
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
         (new QVBoxLayout(this))->addWidget(hint);
+        setAccessibleDescription(tr("Press the menu key or Shift+F10 for the menu, F5 for the task list editor"));
     }
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    resize(235, 86);
+    resize(formframe::FittedSize(*this, QSize(235, 86), this));
     formframe::CentreOnScreen(*this, this);
     QWidget::show();
 }
