@@ -158,8 +158,8 @@ def text_of(accessible):
 
 def start(*args):
     env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    return subprocess.Popen([BIN, *args], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                            start_new_session=True)
+    log = open(os.path.join(ROOT, "pondrel.log"), "a")
+    return subprocess.Popen([BIN, *args], env=env, stdout=log, stderr=log, start_new_session=True)
 
 
 def tray_windows():
@@ -207,7 +207,8 @@ def tray_windows():
         wait_until(lambda: gone(tray, "pondrel Task List Editor"), 20, "the task list editor to close")
     finally:
         os.killpg(tray.pid, signal.SIGTERM)
-        tray.wait(timeout=30 * SCALE)
+        if tray.wait(timeout=30 * SCALE) != 0:
+            fail("the tray ended with %d" % tray.returncode)
 
 
 def script_editor_and_question():
@@ -230,7 +231,8 @@ def script_editor_and_question():
         if memo is not None and text_of(memo) != "File has changed, save before close?":
             fail("the question reads %r" % text_of(memo))
         press("^Question$", "Escape")
-        editor_process.wait(timeout=30 * SCALE)
+        if editor_process.wait(timeout=30 * SCALE) != 0:
+            fail("the editor ended with %d" % editor_process.returncode)
     finally:
         if editor_process.poll() is None:
             os.killpg(editor_process.pid, signal.SIGTERM)
@@ -244,9 +246,15 @@ from gi.repository import GLib  # noqa: E402
 try:
     tray_windows()
     script_editor_and_question()
+except BaseException:
+    failures.append("stopped")
+    raise
 finally:
     launcher.terminate()
     launcher.wait()
+    if failures:
+        with open(os.path.join(ROOT, "pondrel.log")) as log:
+            sys.stderr.write("pondrel's output:\n" + log.read())
 
 if failures:
     print("%d failure(s)" % len(failures), file=sys.stderr)
