@@ -86,9 +86,10 @@ void tst_DarkPalette::editorColours()
     const QColor text = ask(ed, QSB::SCI_STYLEGETFORE, 0);
     QVERIFY2(contrast(text, paper) >= 4.5, "text on paper");
     const QColor caret = ask(ed, QSB::SCI_GETCARETFORE);
-    QVERIFY2(contrast(caret, paper) >= 4.5, qPrintable(QStringLiteral("caret %1 on paper %2: %3:1")
-                                                           .arg(caret.name(), paper.name())
-                                                           .arg(contrast(caret, paper), 0, 'f', 1)));
+    QVERIFY2(contrast(caret, paper) >= 4.5,
+        qPrintable(QStringLiteral("caret %1 on paper %2: %3:1")
+                       .arg(caret.name(), paper.name())
+                       .arg(contrast(caret, paper), 0, 'f', 1)));
     QVERIFY2(contrast(ask(ed, QSB::SCI_GETEDGECOLOUR), paper) >= 1.5, "the right edge shows");
 
     const QColor numbersBack = ask(ed, QSB::SCI_STYLEGETBACK, QSB::STYLE_LINENUMBER);

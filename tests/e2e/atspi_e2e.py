@@ -138,6 +138,9 @@ def check_window(win, role, expected):
         seen.add((node.getRoleName(), node.name))
         if node.getRoleName() in NAMED_ROLES and not (node.name or "").strip():
             fail("a %s without a name in %r" % (node.getRoleName(), win.name))
+        # A frame is a top-level window; inside one it would be announced as another.
+        if node.getRoleName() == "frame":
+            fail("a frame inside %r" % win.name)
     for pair in expected:
         if pair not in seen:
             fail("%r has no %s named %r" % (win.name, pair[0], pair[1]))
