@@ -12,7 +12,7 @@ test_pkgs=(xvfb xauth trayer xdotool x11-utils xdg-utils desktop-file-utils shar
            dbus dbus-x11 clang clang-format libclang-rt-14-dev libbenchmark-dev imagemagick
            g++-mingw-w64-x86-64 wine wine64 dpkg-dev file libfile-mimeinfo-perl python3
            python3-gi gir1.2-glib-2.0 libglib2.0-bin systemd qt6-wayland sway grim
-           gnome-shell gnome-shell-extension-appindicator)
+           gnome-shell gnome-shell-extension-appindicator at-spi2-core python3-pyatspi)
 
 windows_pkgs=(fonts-wine fonts-dejavu-core wixl msitools zip zstd bc)
 

@@ -37,9 +37,11 @@ struct BrowseSeen {
     bool boxHadFocus = false;
 };
 
-// Clicks the box's browse button; in the file dialog that opens, records what it shows and
-// lets act() finish it (a dialog that act() leaves open is rejected).
-BrowseSeen Browse(TFileNameEdit* edit, const std::function<void(QFileDialog*)>& act)
+// Opens the box's file dialog with open() (by default a click on its browse button); in the
+// dialog, records what it shows and lets act() finish it (a dialog that act() leaves open is
+// rejected).
+BrowseSeen Browse(
+    TFileNameEdit* edit, const std::function<void(QFileDialog*)>& act, const std::function<void()>& open = {})
 {
     BrowseSeen seen;
     QTimer::singleShot(0, [&] {
@@ -55,7 +57,10 @@ BrowseSeen Browse(TFileNameEdit* edit, const std::function<void(QFileDialog*)>& 
         if (dialog->isVisible())
             dialog->reject();
     });
-    QTest::mouseClick(edit->browseButton(), Qt::LeftButton);
+    if (open)
+        open();
+    else
+        QTest::mouseClick(edit->browseButton(), Qt::LeftButton);
     return seen;
 }
 
@@ -82,6 +87,8 @@ private slots:
     void startAtLoginBox();
     void browseChoosesFullPath_data();
     void browseChoosesFullPath();
+    void browseFromTheKeyboard_data();
+    void browseFromTheKeyboard();
     void browseCancelledKeepsText();
     void fileNameIsTheTextAsTyped();
     void focusOrder();
@@ -266,6 +273,39 @@ void tst_Settings::browseChoosesFullPath()
     QVERIFY2(seen.boxHadFocus, "clicking the browse button puts the focus into the box");
     QCOMPARE(edit->fileName(), QDir::toNativeSeparators(folder + u'/' + chosen));
     QCOMPARE(edit->text(), edit->fileName());
+}
+
+void tst_Settings::browseFromTheKeyboard_data()
+{
+    QTest::addColumn<QKeyCombination>("key");
+    QTest::newRow("Alt+Down") << QKeyCombination(Qt::AltModifier, Qt::Key_Down);
+    QTest::newRow("F4") << QKeyCombination(Qt::Key_F4);
+}
+
+// The browse buttons stay out of the focus order; the box itself opens the dialog.
+void tst_Settings::browseFromTheKeyboard()
+{
+    QFETCH(QKeyCombination, key);
+    QTemporaryDir root;
+    QVERIFY(root.isValid());
+    putBytes(root.filePath(QStringLiteral("evening.pnts")), "x\r\n");
+
+    TfrmDLGSettings dialog;
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    TFileNameEdit* edit = dialog.feExitList();
+    edit->setFileName(root.filePath(QStringLiteral("previous.pnts")));
+    edit->setFocus();
+    QVERIFY(edit->browseButton()->toolTip().contains(QStringLiteral("Alt+Down")));
+
+    const BrowseSeen seen = Browse(
+        edit, [](QFileDialog* files) { chooseByTyping(files, QStringLiteral("evening")); },
+        [&] { QTest::keyClick(edit, key.key(), key.keyboardModifiers()); });
+    QVERIFY(seen.appeared);
+    QCOMPARE(seen.title, QStringLiteral("Select Current Task List"));
+    QCOMPARE(edit->fileName(), QDir::toNativeSeparators(root.filePath(QStringLiteral("evening.pnts"))));
+    QCOMPARE(QApplication::focusWidget(), edit);
 }
 
 void tst_Settings::browseCancelledKeepsText()

@@ -33,6 +33,7 @@
 #include "tasks/uTaskList.h"
 #include "tasks/uTaskScript.h"
 
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
@@ -50,12 +51,25 @@ TfrmMain* frmMain = nullptr;
 namespace {
 const QString TrayHint = QStringLiteral("R.Click for menu, Double Click for Editor");
 const QString ExitAnywayQuestion = QStringLiteral("The settings could not be saved. Exit anyway?");
+
+// A plain QWidget is a "filler" to screen readers; the stand-in window is a window of its own.
+QAccessibleInterface* StandInAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TfrmMain") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_ui(std::make_unique<Ui::frmMain>())
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(StandInAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     m_ui->setupUi(this);
     frmMain = this;
     buildMenu();
@@ -96,6 +110,14 @@ void TfrmMain::buildMenu()
     m_popMain->addSeparator()->setObjectName(QStringLiteral("Separator2"));
     m_popMain->addAction(m_ui->actApplicationExit);
     connect(m_popMain, &QMenu::aboutToShow, this, &TfrmMain::popMainPopup);
+
+    // The stand-in window's keys: the menu key and Shift+F10 open the menu that a right
+    // click opens; the commands' own shortcuts work there too. Inert while it is hidden.
+    auto* showMenu = new QAction(this);
+    showMenu->setObjectName(QStringLiteral("actShowMenu"));
+    showMenu->setShortcuts({ QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10) });
+    connect(showMenu, &QAction::triggered, this, [this] { m_popMain->popup(mapToGlobal(rect().center())); });
+    addActions({ showMenu, m_ui->actApplicationEditor, m_ui->actApplicationSettings });
 }
 
 // Looking pictures up in the icon theme can take long on a desktop without a theme cache,
@@ -283,9 +305,10 @@ void TfrmMain::showFallbackWindow(bool show)
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);
         (new QVBoxLayout(this))->addWidget(hint);
+        setAccessibleDescription(tr("Press the menu key or Shift+F10 for the menu, F5 for the task list editor"));
     }
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    resize(235, 86);
+    resize(formframe::FittedSize(*this, QSize(235, 86), this));
     formframe::CentreOnScreen(*this, this);
     QWidget::show();
 }

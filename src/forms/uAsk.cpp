@@ -48,6 +48,7 @@ TfrmAsk::TfrmAsk(QWidget* parent)
 
     connect(m_ui->BitBtn1, &QPushButton::clicked, this, [this] { done(mrYes); });
     connect(m_ui->BitBtn2, &QPushButton::clicked, this, [this] { done(mrNo); });
+    formframe::FitFixedDialog(*this, parent);
 }
 
 TfrmAsk::~TfrmAsk() = default;

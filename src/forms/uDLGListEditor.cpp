@@ -100,6 +100,7 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
     connect(m_ui->ButtonPanel1, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_ui->ButtonPanel1, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
+    formframe::FitFixedDialog(*this, owner);
     formframe::CentreOnScreen(*this, owner);
 }
 

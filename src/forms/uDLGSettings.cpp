@@ -6,6 +6,7 @@
 #include "ui_uDLGSettings.h"
 
 #include <QPushButton>
+#include <QToolButton>
 
 TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
     : TModalForm(parent, formframe::FixedDialog)
@@ -15,9 +16,31 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
     m_ui->cbAutostart->setContentsMargins(6, 0, 6, 0);
     m_ui->ButtonPanel1->setContentsMargins(6, 6, 6, 6);
 
-    // The labels keep their fixed width; where the desktop's bold font is too wide for it,
-    // one smaller size for all three shows the whole captions instead of cutting them off.
     const QList<QLabel*> labels { m_ui->StaticText1, m_ui->StaticText2, m_ui->StaticText3 };
+    const QList<TFileNameEdit*> boxes { m_ui->feCurrentList, m_ui->feStartList, m_ui->feExitList };
+    // With a font larger than the designed one, the three labels widen alike to the widest
+    // caption, the boxes keep their designed width for the paths, and the rows and the
+    // window grow with them.
+    if (formframe::LargerFont(*this)) {
+        const int boxWidth = minimumWidth() - m_ui->StaticText1->minimumWidth();
+        int width = m_ui->StaticText1->minimumWidth();
+        for (const QLabel* label : labels)
+            width = qMax(width, label->sizeHint().width() + 2);
+        for (int row = 0; row < labels.size(); ++row) {
+            labels[row]->setFixedWidth(width);
+            boxes[row]->setMinimumWidth(boxWidth);
+        }
+    }
+    formframe::FitFixedDialog(*this, parent);
+
+    for (int row = 0; row < boxes.size(); ++row) {
+        const QString caption = labels[row]->text().remove(QStringLiteral(" : ")).trimmed();
+        boxes[row]->setAccessibleName(caption);
+        boxes[row]->browseButton()->setAccessibleName(tr("Browse for %1").arg(caption));
+    }
+
+    // Where the desktop's bold font is too wide for the designed width, one smaller size for
+    // all three shows the whole captions instead of cutting them off.
     QFont font = m_ui->StaticText1->font();
     const int room = m_ui->StaticText1->maximumWidth() - 2 * m_ui->StaticText1->frameWidth() - 2;
     const auto fits = [&] {

@@ -53,6 +53,16 @@ QFont EditorFont()
     return font;
 }
 
+// A quarter of the way from the paper to the text: light grey on white paper, dark grey on
+// black.
+QColor EdgeColour(const QPalette& colours)
+{
+    const QColor paper = colours.color(QPalette::Base);
+    const QColor text = colours.color(QPalette::Text);
+    const auto blend = [](int from, int to) { return from + (to - from) * 63 / 255; };
+    return QColor(blend(paper.red(), text.red()), blend(paper.green(), text.green()), blend(paper.blue(), text.blue()));
+}
+
 // A gutter margin of one colour that shows the markers in markerMask.
 void ColourMargin(QsciScintilla* ed, int margin, int width, int markerMask, const QColor& colour)
 {
@@ -149,6 +159,7 @@ TfrmDLGTaskEditor::TfrmDLGTaskEditor(QWidget* owner)
     setWindowIcon(PondrelAppIcon());
     setWindowTitle(CaptionPrefix);
 
+    resize(formframe::FittedSize(*this, size(), owner));
     formframe::CentreOnScreen(*this, owner);
     setWindowState(Qt::WindowMaximized);
 
@@ -221,9 +232,17 @@ void TfrmDLGTaskEditor::setupEditor()
     ed->setFont(EditorFont());
     ed->SendScintilla(QSB::SCI_SETFONTQUALITY, QSB::SC_EFF_QUALITY_NON_ANTIALIASED);
 
+    // Paper, text and selection follow the palette (QScintilla takes them from it); so do the
+    // caret and the right edge, which it would draw black and light grey on any paper.
+    const QPalette& colours = ed->palette();
+    ed->setPaper(colours.color(QPalette::Base));
+    ed->setColor(colours.color(QPalette::Text));
+    ed->setSelectionBackgroundColor(colours.color(QPalette::Highlight));
+    ed->setSelectionForegroundColor(colours.color(QPalette::HighlightedText));
+    ed->setCaretForegroundColor(colours.color(QPalette::Text));
     ed->setEdgeMode(QsciScintilla::EdgeLine);
     ed->setEdgeColumn(90);
-    ed->setEdgeColor(QColor(192, 192, 192));
+    ed->setEdgeColor(EdgeColour(colours));
     ed->setIndentationWidth(4);
     ed->setTabWidth(8);
     ed->setIndentationsUseTabs(false);
@@ -267,8 +286,11 @@ void TfrmDLGTaskEditor::setupGutter()
     ed->setMarginType(MarginBookmarks, QsciScintilla::SymbolMargin);
     ed->setMarginWidth(MarginBookmarks, 24);
     ed->setMarginMarkerMask(MarginBookmarks, BookmarkMask);
-    for (int n = 0; n < BookmarkCount; ++n)
+    for (int n = 0; n < BookmarkCount; ++n) {
         ed->markerDefine(char('0' + n), n);
+        ed->setMarkerForegroundColor(palette().color(QPalette::Text), n);
+        ed->setMarkerBackgroundColor(palette().color(QPalette::Base), n);
+    }
 
     ed->setMarginType(MarginNumbers, QsciScintilla::NumberMargin);
     ed->setMarginMarkerMask(MarginNumbers, 0);

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QStyle>
 #include <QToolButton>
 
@@ -28,7 +29,8 @@ TFileNameEdit::TFileNameEdit(QWidget* parent)
     m_browseButton->setFocusPolicy(Qt::NoFocus);
     m_browseButton->setCursor(Qt::PointingHandCursor);
     m_browseButton->setIcon(ThemedIcon(QStringLiteral("document-open")));
-    m_browseButton->setToolTip(tr("Browse"));
+    m_browseButton->setToolTip(tr("Browse (Alt+Down)"));
+    m_browseButton->setAccessibleName(tr("Browse"));
     m_browseButton->setFixedWidth(BrowseButtonWidth);
     m_browseButton->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
@@ -45,6 +47,13 @@ TFileNameEdit::TFileNameEdit(QWidget* parent)
         setFocus(Qt::MouseFocusReason);
         browse();
     });
+    // The button stays out of the focus order; from the keyboard the box opens the dialog
+    // itself, with the keys that open a combo box's list.
+    for (const QKeySequence& key : { QKeySequence(Qt::ALT | Qt::Key_Down), QKeySequence(Qt::Key_F4) }) {
+        auto* shortcut = new QShortcut(key, this, this, &TFileNameEdit::browse);
+        shortcut->setContext(Qt::WidgetShortcut);
+    }
+    setAccessibleDescription(tr("Alt+Down or F4 opens the browse dialog"));
 }
 
 TFileNameEdit::~TFileNameEdit() = default;

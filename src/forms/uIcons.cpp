@@ -29,9 +29,14 @@ QIcon PondrelAppIcon()
 QIcon ThemedIcon(const QString& freedesktopName)
 {
     ensureIconResources();
-    const QString bundled = QStringLiteral(":/icons/actions/%1.png").arg(freedesktopName);
+    const QString bundled = QStringLiteral(":/icons/actions/%1").arg(freedesktopName);
     QIcon fallback;
-    if (QFile::exists(bundled))
-        fallback.addFile(bundled, QSize(22, 22));
+    if (QFile::exists(bundled + QStringLiteral(".png"))) {
+        // One picture for each scale of 1, 1.5 and 2: Qt takes the one that fits the screen
+        // instead of blurring the small one.
+        fallback.addFile(bundled + QStringLiteral(".png"), QSize(22, 22));
+        for (int size : { 33, 44 })
+            fallback.addFile(bundled + QStringLiteral("-%1.png").arg(size), QSize(size, size));
+    }
     return QIcon::fromTheme(freedesktopName, fallback);
 }

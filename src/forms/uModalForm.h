@@ -9,7 +9,7 @@
 class TModalForm : public QDialog {
     Q_OBJECT
 public:
-    using QDialog::QDialog;
+    explicit TModalForm(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
 
     void done(int result) override;
 

@@ -13,6 +13,13 @@ RED, RED_D = "#ef2929", "#a40000"
 YELLOW, YELLOW_D = "#fce94f", "#c4a000"
 ORANGE = "#f57900"
 GREY = "#babdb6"
+# A light rim under dark strokes that stand alone, so they show on a dark tool bar too.
+HALO = "#eeeeec"
+
+
+def halo(d, width, cap="round", join="round"):
+    return (f'<path d="{d}" stroke="{HALO}" stroke-width="{width + 1.6}" stroke-linecap="{cap}" '
+            f'stroke-linejoin="{join}" stroke-opacity="0.85"/>')
 
 
 def page(fold=True):
@@ -61,7 +68,8 @@ def bar(color, dark, vertical):
 
 
 def gear(cx=11, cy=11):
-    return (f'<circle cx="{cx}" cy="{cy}" r="7" fill="none" stroke="{INK}" stroke-width="4" stroke-dasharray="2.75 2.75"/>'
+    return (f'<circle cx="{cx}" cy="{cy}" r="7.4" fill="none" stroke="{HALO}" stroke-width="4.8" stroke-opacity="0.85"/>'
+            f'<circle cx="{cx}" cy="{cy}" r="7" fill="none" stroke="{INK}" stroke-width="4" stroke-dasharray="2.75 2.75"/>'
             f'<circle cx="{cx}" cy="{cy}" r="6" fill="{GREY}" stroke="{INK}"/>'
             f'<circle cx="{cx}" cy="{cy}" r="2.5" fill="{PAPER}" stroke="{INK}"/>')
 
@@ -82,7 +90,8 @@ ICONS = {
         + lines(x1=6, x2=14, ys=(9.5, 12.5, 15.5)) + pencil(),
     "insert-text": page() + lines(x2=11, ys=(8.5, 14.5, 17.5))
         + f'<path d="M12.5 6.5 H16.5 M14.5 6.5 V16.5 M12.5 16.5 H16.5" stroke="{BLUE_D}" stroke-width="1.5"/>',
-    "edit-cut": f'<path d="M6 2 L14 15 M16 2 L8 15" stroke="{INK}" stroke-width="1.8" stroke-linecap="round"/>'
+    "edit-cut": halo("M6 2 L14 15 M16 2 L8 15", 1.8)
+        + f'<path d="M6 2 L14 15 M16 2 L8 15" stroke="{INK}" stroke-width="1.8" stroke-linecap="round"/>'
         + f'<circle cx="6.5" cy="17" r="3" fill="{PAPER}" stroke="{RED_D}" stroke-width="1.8"/>'
         + f'<circle cx="15.5" cy="17" r="3" fill="{PAPER}" stroke="{RED_D}" stroke-width="1.8"/>',
     "edit-copy": f'<rect x="2.5" y="1.5" width="11" height="14" fill="{PAPER}" stroke="{INK}"/>'
@@ -99,7 +108,8 @@ ICONS = {
     "list-remove": bar(RED, RED_D, False),
     "system-run": gear(9, 9) + f'<path d="M12.5 12.5 V21 L20.5 16.75 Z" fill="{GREEN}" stroke="{GREEN_D}" stroke-linejoin="round"/>',
     "preferences-system": "".join(
-        f'<path d="M2.5 {y} H19.5" stroke="{INK}" stroke-width="2" stroke-linecap="round"/>'
+        halo(f"M2.5 {y} H19.5", 2)
+        + f'<path d="M2.5 {y} H19.5" stroke="{INK}" stroke-width="2" stroke-linecap="round"/>'
         f'<rect x="{x}" y="{y-2.5}" width="4" height="5" rx="1" fill="{BLUE}" stroke="{BLUE_D}"/>'
         for x, y in ((12.5, 5), (4.5, 11), (9.5, 17))),
     "media-playback-start": f'<path d="M5.5 3 V19 L18.5 11 Z" fill="{GREEN}" stroke="{GREEN_D}" stroke-linejoin="round"/>',
