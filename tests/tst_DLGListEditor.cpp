@@ -273,7 +273,6 @@ private slots:
         QTest::newRow("Cancel, named, Yes saves") << "Cancel" << true << 6 << closeQ;
         QTest::newRow("Cancel, named, No") << "Cancel" << true << 7 << closeQ;
         QTest::newRow("Cancel, unnamed") << "Cancel" << false << 0 << QString();
-        QTest::newRow("OK, unnamed: dropped, no file") << "OK" << false << 0 << QString();
     }
 
     // Only a changed list that has a file is asked about; Yes saves it first.
@@ -330,6 +329,74 @@ private slots:
         const bool saved = answer == 6;
         QCOMPARE(fileBytes(list), saved ? QByteArray("B|b.pnts||||\r\n") : original);
         QCOMPARE(m_reports, QStringList());
+    }
+
+    void okGivesTasksAFile_data()
+    {
+        QTest::addColumn<bool>("withTask");
+        QTest::addColumn<QString>("chosen"); // in Save As; empty cancels it
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("no tasks: closes at once") << false << QString() << 1 << false;
+        QTest::newRow("a task, name chosen: saved, closes") << true << "new.pntl" << 1 << true;
+        QTest::newRow("a task, typed without extension") << true << "typed" << 1 << true;
+        QTest::newRow("a task, Save As cancelled: stays open") << true << QString() << 2 << false;
+        // An existing list is replaced through a temporary file beside it, whose name is too
+        // long beside a name of 250 characters.
+        QTest::newRow("a task, save fails: reported, stays open")
+            << true << QString(246, u'n') + QStringLiteral(".pntl") << 2 << false;
+    }
+
+    // OK on a list without a file: tasks get one first, through Save As; while they have
+    // none, the window stays open (Cancel then drops them, as before).
+    void okGivesTasksAFile()
+    {
+        QFETCH(bool, withTask);
+        QFETCH(QString, chosen);
+        QFETCH(int, result);
+        QFETCH(bool, saved);
+        const QString script = path(QStringLiteral("T.pnts"));
+        putBytes(script, "/tmp\r\n");
+        const QString target = chosen.isEmpty() ? QString() : path(chosen);
+        const QString file = target.endsWith(QStringLiteral(".pntl")) ? target : target + QStringLiteral(".pntl");
+        QFile::remove(file);
+        const bool fails = target.size() > 250;
+        if (fails)
+            putBytes(file, "old");
+
+        TfrmDLGListEditor editor;
+        TModalDriver driver;
+        if (withTask) {
+            driver.choose(script);
+            trigger(editor, "actTaskSelect");
+            driver.choose(target);
+        }
+        if (fails)
+            driver.answer(7); // Cancel on the list that now has a file: "save before close?"
+        bool openAfterOk = false;
+        const int ended = runModal(editor, driver, [&] {
+            closeBy(editor, CloseWay::Ok);
+            openAfterOk = editor.isVisible();
+            if (openAfterOk)
+                closeBy(editor, CloseWay::Cancel);
+        });
+        VerifyModalDriver(driver);
+        QCOMPARE(ended, result);
+        QCOMPARE(openAfterOk, result != 1);
+        QCOMPARE(
+            driver.titles(), withTask ? QStringList({ "Load Task Script...", "Save Task List..." }) : QStringList());
+        if (fails) {
+            QCOMPARE(fileBytes(file), QByteArray("old"));
+        } else if (!saved) {
+            QVERIFY(!QFile::exists(file));
+        } else {
+            QCOMPARE(editor.ListFileName, file);
+            QCOMPARE(fileBytes(file), "T|" + script.toUtf8() + "||||\r\n");
+            QCOMPARE(editor.ListModified, false);
+        }
+        QCOMPARE(m_reports.size(), fails ? 1 : 0);
+        if (!withTask)
+            QCOMPARE(editor.ListFileName, QString());
     }
 
     void closeWays_data()
@@ -479,11 +546,12 @@ private slots:
         QTest::newRow("none selected, Yes") << QList<int>() << 6 << all;
         QTest::newRow("several selected, Yes") << QList<int> { 0, 2, 3 } << 6 << QStringList { "B" };
         QTest::newRow("all selected, Yes") << QList<int> { 0, 1, 2, 3 } << 6 << QStringList();
-        QTest::newRow("several selected, question closed") << QList<int> { 1, 2 } << 2 << QStringList { "A", "D" };
+        QTest::newRow("several selected, question closed") << QList<int> { 1, 2 } << 2 << all;
         QTest::newRow("several selected, No") << QList<int> { 1, 2 } << 7 << all;
     }
 
-    // Only No stops; otherwise every selected row goes and the list counts as changed.
+    // Only Yes deletes every selected row and counts the list as changed, also with none
+    // selected; No, or closing the question unanswered, keeps every row.
     void deleteRows()
     {
         QFETCH(QList<int>, selected);
@@ -499,7 +567,7 @@ private slots:
         VerifyModalDriver(driver);
         QCOMPARE(driver.questions(), QStringList({ DeleteQuestion }));
         QCOMPARE(names(editor), remaining);
-        QCOMPARE(editor.ListModified, answer != 7);
+        QCOMPARE(editor.ListModified, answer == 6);
     }
 
     // Edit and Execute act on the selected row only; with none nothing opens or changes.

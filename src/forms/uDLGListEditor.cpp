@@ -97,7 +97,7 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
     view.header()->resizeSection(NameColumn, 150);
 
     m_ui->ButtonPanel1->setContentsMargins(6, 6, 6, 6);
-    connect(m_ui->ButtonPanel1, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_ui->ButtonPanel1, &QDialogButtonBox::accepted, this, &TfrmDLGListEditor::acceptList);
     connect(m_ui->ButtonPanel1, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     formframe::CentreOnScreen(*this, owner);
@@ -108,6 +108,17 @@ TfrmDLGListEditor::~TfrmDLGListEditor() = default;
 bool TfrmDLGListEditor::FormCloseQuery()
 {
     return errorreport::Guarded([this] { questionStep(QStringLiteral("File has changed, save before close?")); });
+}
+
+void TfrmDLGListEditor::acceptList()
+{
+    // OK hands on the list's file: tasks without one would be dropped, so they get one
+    // first, and while they have none the window stays open.
+    if (ListFileName.isEmpty() && m_ui->lvTasks->topLevelItemCount() > 0) {
+        if (!errorreport::Guarded([this] { saveAs(); }) || ListFileName.isEmpty())
+            return;
+    }
+    accept();
 }
 
 void TfrmDLGListEditor::questionStep(const QString& question)
@@ -277,7 +288,8 @@ void TfrmDLGListEditor::actTaskEditExecute()
 void TfrmDLGListEditor::actTaskDeleteExecute()
 {
     errorreport::Guarded([this] {
-        if (AskUser(QStringLiteral("This action will delete the entries, there is no undo...are you sure?")) == mrNo)
+        // Only Yes deletes: a question closed unanswered is no consent.
+        if (AskUser(QStringLiteral("This action will delete the entries, there is no undo...are you sure?")) != mrYes)
             return;
         // From the last row to the first; each run of adjacent selected rows goes in one
         // removal, since removing rows one by one is quadratic on a long list.

@@ -17,7 +17,8 @@ class TfrmDLGListEditor;
 // The task list editor: a table of named tasks, each pointing to a task script, that is
 // loaded from and saved to a task list file. Shown modally; OK gives 1, every other way
 // of closing (Cancel, Exit, the close box, Escape) gives 2. Before any of them closes the
-// window, a changed list that has a file is offered for saving.
+// window, a changed list that has a file is offered for saving; OK on tasks that have no
+// file yet asks for one.
 class TfrmDLGListEditor final : public TModalForm {
     Q_OBJECT
 public:
@@ -54,6 +55,9 @@ private:
     // False when the list had to be saved and could not be: the window then stays open.
     bool FormCloseQuery() override;
 
+    // OK: a list with tasks but no file is saved under a name chosen first; cancelling that
+    // keeps the window open.
+    void acceptList();
     void questionStep(const QString& question);
     void saveStep();
     void saveAs();
