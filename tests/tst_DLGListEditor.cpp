@@ -25,6 +25,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -170,6 +171,15 @@ private slots:
         QTest::newRow("Select") << "actTaskSelect"
                                 << "Task"
                                 << "Select" << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A);
+        QTest::newRow("Rename") << "actTaskRename"
+                                << "Task"
+                                << "&Rename" << QKeySequence(Qt::Key_F2);
+        QTest::newRow("Move Up") << "actTaskMoveUp"
+                                 << "Task"
+                                 << "Move &Up" << QKeySequence(Qt::CTRL | Qt::Key_Up);
+        QTest::newRow("Move Down") << "actTaskMoveDown"
+                                   << "Task"
+                                   << "Move Do&wn" << QKeySequence(Qt::CTRL | Qt::Key_Down);
     }
 
     // The window carries every action, so each shortcut works without a tool bar button.
@@ -206,7 +216,9 @@ private slots:
                                                      : action->objectName());
         QCOMPARE(bar.join(u' '),
             QStringLiteral("actFileNew actFileOpen | actFileSave _ actFileSaveAs _ actTaskAdd actTaskSelect "
-                           "actTaskEdit | actTaskDelete _ actTaskExecute"));
+                           "actTaskEdit | actTaskDelete _ actTaskExecute | actTaskMoveUp actTaskMoveDown"));
+        for (const char* move : { "actTaskMoveUp", "actTaskMoveDown" })
+            QVERIFY2(!editor.findChild<QAction*>(QString::fromLatin1(move))->icon().isNull(), move);
 
         QTreeWidget* view = rowsOf(editor);
         QCOMPARE(view->headerItem()->text(0), QStringLiteral("Name"));
@@ -218,6 +230,162 @@ private slots:
         QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(view->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void moveRows_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("key"); // "up" or "down": Ctrl+Up or Ctrl+Down
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QList<int>>("selectedAfter");
+        QTest::newRow("one row up") << QList<int> { 2 } << "up"
+                                    << "A C B D E" << QList<int> { 1 };
+        QTest::newRow("one row down") << QList<int> { 2 } << "down"
+                                      << "A B D C E" << QList<int> { 3 };
+        QTest::newRow("a block up") << QList<int> { 2, 3 } << "up"
+                                    << "A C D B E" << QList<int> { 1, 2 };
+        QTest::newRow("apart, down") << QList<int> { 0, 2 } << "down"
+                                     << "B A D C E" << QList<int> { 1, 3 };
+        QTest::newRow("top row up: stays, unchanged") << QList<int> { 0 } << "up"
+                                                      << "A B C D E" << QList<int> { 0 };
+        QTest::newRow("block at the bottom, one above it: only that moves") << QList<int> { 1, 3, 4 } << "down"
+                                                                            << "A C B D E" << QList<int> { 2, 3, 4 };
+        QTest::newRow("none selected") << QList<int>() << "down"
+                                       << "A B C D E" << QList<int>();
+    }
+
+    // Ctrl+Up and Ctrl+Down move the selected rows one place, the list having the focus;
+    // the list counts as changed only when a row moved, and saves in the new order.
+    void moveRows()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, key);
+        QFETCH(QString, order);
+        QFETCH(QList<int>, selectedAfter);
+        const QString list
+            = listFile(QStringLiteral("move.pntl"), { "A|a||||", "B|b||||", "C|c||||", "D|d||||", "E|e||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTreeWidget* view = rowsOf(editor);
+        view->setFocus();
+        if (!selected.isEmpty())
+            view->setCurrentItem(view->topLevelItem(selected.constLast()));
+        selectRows(editor, selected);
+        QTest::keyClick(view, key == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+
+        QCOMPARE(names(editor).join(u' '), order);
+        QList<int> nowSelected;
+        for (int i = 0; i < view->topLevelItemCount(); ++i)
+            if (view->topLevelItem(i)->isSelected())
+                nowSelected.append(i);
+        QCOMPARE(nowSelected, selectedAfter);
+        const bool moved = order != QLatin1String("A B C D E");
+        QCOMPARE(editor.ListModified, moved);
+        QCOMPARE(view->topLevelItem(order.indexOf(u'C') / 2)->text(1), QStringLiteral("c"));
+        TModalDriver driver;
+        trigger(editor, "actFileSave");
+        QStringList lines;
+        for (const QString& name : order.split(u' '))
+            lines.append(name + u'|' + name.toLower() + QStringLiteral("||||"));
+        QCOMPARE(fileBytes(list), crlfLines(lines));
+        VerifyModalDriver(driver);
+    }
+
+    void rename_data()
+    {
+        QTest::addColumn<QString>("how"); // F2, or a double click on a column
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name"); // row 1's name afterwards
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("F2, new name") << "F2"
+                                      << "Weekly mail"
+                                      << "Weekly mail" << true;
+        QTest::newRow("double click on the name") << "name"
+                                                  << "Weekly"
+                                                  << "Weekly" << true;
+        QTest::newRow("double click on the path: no editing") << "path"
+                                                              << "Weekly"
+                                                              << "B" << false;
+        QTest::newRow("same name again: unchanged") << "F2"
+                                                    << "B"
+                                                    << "B" << false;
+        QTest::newRow("empty name, as a list may hold") << "F2"
+                                                        << ""
+                                                        << "" << true;
+        QTest::newRow("a bar is refused") << "F2"
+                                          << "mail|news"
+                                          << "mailnews" << true;
+    }
+
+    // F2, or a double click on a name, edits the name in place; Enter keeps it. A name
+    // cannot take the list's separator: the box refuses it and says why.
+    void rename()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(bool, modified);
+        const QString list = listFile(QStringLiteral("rename.pntl"), { "A|a||||", "B|b||||", "C|c||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTreeWidget* view = rowsOf(editor);
+        view->setFocus();
+        view->setCurrentItem(view->topLevelItem(1));
+        if (how == QLatin1String("F2")) {
+            QTest::keyClick(view, Qt::Key_F2);
+        } else {
+            const QRect cell = view->visualItemRect(view->topLevelItem(1));
+            const int x = how == QLatin1String("name") ? 60 : 300;
+            // What a window system sends: press, release, press, double click, release.
+            const QPoint at(x, cell.center().y());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        }
+        QLineEdit* box = nullptr;
+        if (how == QLatin1String("path")) {
+            QVERIFY(!view->findChild<QLineEdit*>(QStringLiteral("edTaskName")));
+        } else {
+            QTRY_VERIFY((box = view->findChild<QLineEdit*>(QStringLiteral("edTaskName"))) && box->hasFocus());
+            QCOMPARE(box->text(), QStringLiteral("B"));
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, typed);
+            if (typed.contains(u'|'))
+                QTRY_VERIFY(QToolTip::text().contains(QStringLiteral("\"|\"")));
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        // The name is taken once the box has closed; Enter went to it, not to OK.
+        QTRY_VERIFY(!view->findChild<QLineEdit*>(QStringLiteral("edTaskName")));
+        QVERIFY(editor.isVisible());
+        QCOMPARE(names(editor), QStringList({ "A", name, "C" }));
+        QCOMPARE(editor.ListModified, modified);
+        QCOMPARE(view->topLevelItem(1)->text(1), QStringLiteral("b"));
+    }
+
+    // A pasted name with a line break would cut its task in two: refused whole.
+    void renameRefusesLineBreaks()
+    {
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(listFile(QStringLiteral("paste.pntl"), { "A|a||||" }));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTreeWidget* view = rowsOf(editor);
+        view->setCurrentItem(view->topLevelItem(0));
+        trigger(editor, "actTaskRename");
+        auto* box = view->findChild<QLineEdit*>(QStringLiteral("edTaskName"));
+        QVERIFY(box);
+        box->selectAll();
+        box->insert(QStringLiteral("two\nlines"));
+        box->insert(QStringLiteral("CR\rtoo"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(names(editor), QStringList({ "A" }));
+        QCOMPARE(editor.ListModified, false);
     }
 
     // (ListFileName, ListModified) through load, a change, save and New.

@@ -16,18 +16,47 @@
 #include "tasks/uTaskScript.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QValidator>
 
 namespace {
 
 constexpr int NameColumn = 0;
 constexpr int FilenameColumn = 1;
 
-// Item views draw no grid; this one draws a line along the right and bottom edge of
-// every cell, which is cheaper than a style sheet on a long list.
-class TGridLineDelegate final : public QStyledItemDelegate {
+// A task name goes into a line of the list between the separators: "|" and line breaks
+// would cut the task in two.
+bool IsTaskName(const QString& name)
+{
+    return !name.contains(u'|') && !name.contains(u'\n') && !name.contains(u'\r');
+}
+
+// Refuses what cannot be a task name, saying why beside the box.
+class TTaskNameValidator final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& /*pos*/) const override
+    {
+        if (IsTaskName(input))
+            return Acceptable;
+        if (auto* box = qobject_cast<QWidget*>(parent())) {
+            QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())),
+                QObject::tr("A task name cannot contain \"|\" or a line break."), box);
+        }
+        return Invalid;
+    }
+};
+
+// The rows' delegate. Item views draw no grid; this one draws a line along the right and
+// bottom edge of every cell, which is cheaper than a style sheet on a long list. Only a
+// name is edited in place; renamed() tells of a name that changed.
+class TTaskRowDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -41,6 +70,30 @@ public:
         painter->drawLine(r.topRight(), r.bottomRight());
         painter->restore();
     }
+
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem& /*option*/, const QModelIndex& index) const override
+    {
+        if (index.column() != NameColumn)
+            return nullptr;
+        auto* box = new QLineEdit(parent);
+        box->setObjectName(QStringLiteral("edTaskName"));
+        box->setFrame(false);
+        box->setValidator(new TTaskNameValidator(box));
+        return box;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QString name = static_cast<QLineEdit*>(editor)->text();
+        if (!IsTaskName(name) || name == index.data().toString())
+            return;
+        model->setData(index, name);
+        emit renamed();
+    }
+
+signals:
+    void renamed() const;
 };
 
 // A small empty space between tool bar buttons, where a divider line would be too much.
@@ -79,6 +132,9 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
             { m_ui->actTaskDelete, "list-remove", &TfrmDLGListEditor::actTaskDeleteExecute },
             { m_ui->actTaskExecute, "media-playback-start", &TfrmDLGListEditor::actTaskExecuteExecute },
             { m_ui->actTaskSelect, "folder", &TfrmDLGListEditor::actTaskSelectExecute },
+            { m_ui->actTaskRename, "edit-rename", &TfrmDLGListEditor::actTaskRenameExecute },
+            { m_ui->actTaskMoveUp, "go-up", &TfrmDLGListEditor::actTaskMoveUpExecute },
+            { m_ui->actTaskMoveDown, "go-down", &TfrmDLGListEditor::actTaskMoveDownExecute },
         });
     // Exit has no button; the window carries every shortcut itself.
     addActions(actions);
@@ -90,7 +146,14 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
 
     m_rowIcon = ThemedIcon(QStringLiteral("text-x-generic"));
     QTreeWidget& view = *m_ui->lvTasks;
-    view.setItemDelegate(new TGridLineDelegate(&view));
+    auto* rows = new TTaskRowDelegate(&view);
+    view.setItemDelegate(rows);
+    connect(rows, &TTaskRowDelegate::renamed, this, [this] { ListModified = true; });
+    // A double click on a name renames the task; elsewhere on the row it does nothing, as before.
+    connect(&view, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row, int column) {
+        if (column == NameColumn)
+            m_ui->lvTasks->editItem(row, NameColumn);
+    });
     view.header()->setSectionsClickable(false);
     view.header()->setSectionsMovable(false);
     // Filename, the last column, stretches to the view's width.
@@ -149,6 +212,8 @@ QTreeWidgetItem* TfrmDLGListEditor::makeRow(const QString& name, const QString& 
 {
     auto* row = new QTreeWidgetItem({ name, scriptPath });
     row->setIcon(NameColumn, m_rowIcon);
+    // Editable only through Rename: the view has no edit triggers, the delegate edits names only.
+    row->setFlags(row->flags() | Qt::ItemIsEditable);
     return row;
 }
 
@@ -319,3 +384,52 @@ void TfrmDLGListEditor::actTaskExecuteExecute()
         RunTaskScript(scriptPath);
     });
 }
+
+void TfrmDLGListEditor::actTaskRenameExecute()
+{
+    if (QTreeWidgetItem* row = selectedRow())
+        m_ui->lvTasks->editItem(row, NameColumn);
+}
+
+void TfrmDLGListEditor::actTaskMoveUpExecute()
+{
+    moveSelectedRows(-1);
+}
+
+void TfrmDLGListEditor::actTaskMoveDownExecute()
+{
+    moveSelectedRows(+1);
+}
+
+void TfrmDLGListEditor::moveSelectedRows(int step)
+{
+    // Each run of adjacent selected rows moves as a block: the one row beside it goes to its
+    // other end, so the selection stays as it is. A block at the list's end stays. Blocks are
+    // taken from the end they move to, so none is met twice.
+    QTreeWidget& view = *m_ui->lvTasks;
+    const int count = view.topLevelItemCount();
+    const auto selected = [&view](int i) { return view.topLevelItem(i)->isSelected(); };
+    bool moved = false;
+    for (int n = 0; n < count; ++n) {
+        const int at = step < 0 ? n : count - 1 - n;
+        if (!selected(at))
+            continue;
+        int far = at; // the block's other end
+        while (far - step >= 0 && far - step < count && selected(far - step))
+            far -= step;
+        const int beside = at + step;
+        if (beside >= 0 && beside < count) {
+            QTreeWidgetItem* row = view.takeTopLevelItem(beside);
+            view.insertTopLevelItem(far, row);
+            moved = true;
+        }
+        n += (far - at) * -step;
+    }
+    if (!moved)
+        return;
+    ListModified = true;
+    if (QTreeWidgetItem* current = view.currentItem())
+        view.scrollToItem(current);
+}
+
+#include "uDLGListEditor.moc"

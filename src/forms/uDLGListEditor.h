@@ -50,6 +50,11 @@ public slots:
     void actTaskDeleteExecute();
     void actTaskExecuteExecute();
     void actTaskSelectExecute();
+    // In-place rename of the selected task's name (F2; a double click on a name does the same).
+    void actTaskRenameExecute();
+    // Each selected task one place up or down: the order of the Launch menu.
+    void actTaskMoveUpExecute();
+    void actTaskMoveDownExecute();
 
 private:
     // False when the list had to be saved and could not be: the window then stays open.
@@ -62,6 +67,7 @@ private:
     void saveStep();
     void saveAs();
     void appendTask(const QString& scriptPath);
+    void moveSelectedRows(int step);
     QTreeWidgetItem* selectedRow() const;
     QTreeWidgetItem* makeRow(const QString& name, const QString& scriptPath) const;
 
