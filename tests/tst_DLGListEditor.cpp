@@ -20,6 +20,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -864,6 +865,46 @@ private slots:
         QCOMPARE(driver.titles(), QStringList({ "Load Task Script..." }));
         QCOMPARE(names(editor), QStringList({ "First", row }));
         QCOMPARE(rowsOf(editor)->topLevelItem(1)->text(1), script);
+        QCOMPARE(editor.ListModified, true);
+    }
+
+    // Task scripts dropped from a file manager are added as Select adds them, in the drag's
+    // order; anything else in the drag is passed over, and a drag of nothing else is refused.
+    void dropScripts()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("drop/folder.pnts")));
+        const QString daily = path(QStringLiteral("drop/daily.pnts"));
+        const QString upper = path(QStringLiteral("drop/WEEKLY.PNTS"));
+        putBytes(daily, "/tmp\r\n");
+        putBytes(upper, "/tmp\r\n");
+        putBytes(path(QStringLiteral("drop/notes.txt")), "x");
+        const QString list = listFile(QStringLiteral("drop.pntl"), { "First|first.pnts||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        const auto urls = [this](const QStringList& names) {
+            QList<QUrl> result;
+            for (const QString& name : names)
+                result.append(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("drop/") + name)));
+            return result;
+        };
+
+        QMimeData others;
+        others.setUrls(urls({ "notes.txt", "folder.pnts", "missing.pnts" }));
+        QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, &others, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor, &refused);
+        QVERIFY(!refused.isAccepted());
+
+        QMimeData scripts;
+        scripts.setUrls(urls({ "WEEKLY.PNTS", "notes.txt", "daily.pnts", "folder.pnts" }));
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &scripts, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPoint(100, 100), Qt::CopyAction, &scripts, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(names(editor), QStringList({ "First", "WEEKLY", "daily" }));
+        QCOMPARE(rowsOf(editor)->topLevelItem(1)->text(1), upper);
+        QCOMPARE(rowsOf(editor)->topLevelItem(2)->text(1), daily);
         QCOMPARE(editor.ListModified, true);
     }
 

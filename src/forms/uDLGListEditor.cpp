@@ -6,6 +6,7 @@
 #include "forms/uAsk.h"
 #include "forms/uDLGTaskEditor.h"
 #include "forms/uErrorReport.h"
+#include "forms/uFileDrop.h"
 #include "forms/uFormFrame.h"
 #include "forms/uIcons.h"
 #include "forms/uModalResult.h"
@@ -162,6 +163,17 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
     m_ui->ButtonPanel1->setContentsMargins(6, 6, 6, 6);
     connect(m_ui->ButtonPanel1, &QDialogButtonBox::accepted, this, &TfrmDLGListEditor::acceptList);
     connect(m_ui->ButtonPanel1, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    // Task scripts dropped from a file manager become tasks, as Select makes them.
+    new TFileDrop(
+        this,
+        [](const QString& path) {
+            return CommandLineExtension(path) == filetypes::TaskScriptExtension && platform::fileExists(path);
+        },
+        [this](const QStringList& paths, const QPoint&) {
+            for (const QString& path : paths)
+                appendTask(path);
+        });
 
     formframe::CentreOnScreen(*this, owner);
 }
