@@ -24,6 +24,8 @@
 #include <QToolTip>
 #include <QValidator>
 
+#include <functional>
+
 namespace {
 
 constexpr int NameColumn = 0;
@@ -55,11 +57,14 @@ public:
 
 // The rows' delegate. Item views draw no grid; this one draws a line along the right and
 // bottom edge of every cell, which is cheaper than a style sheet on a long list. Only a
-// name is edited in place; renamed() tells of a name that changed.
+// name is edited in place; renamed runs when a name changed.
 class TTaskRowDelegate final : public QStyledItemDelegate {
-    Q_OBJECT
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    TTaskRowDelegate(QObject* parent, std::function<void()> renamed)
+        : QStyledItemDelegate(parent)
+        , m_renamed(std::move(renamed))
+    {
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -90,11 +95,11 @@ public:
         if (!IsTaskName(name) || name == index.data().toString())
             return;
         model->setData(index, name);
-        emit renamed();
+        m_renamed();
     }
 
-signals:
-    void renamed() const;
+private:
+    std::function<void()> m_renamed;
 };
 
 // A small empty space between tool bar buttons, where a divider line would be too much.
@@ -147,9 +152,7 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
 
     m_rowIcon = ThemedIcon(QStringLiteral("text-x-generic"));
     QTreeWidget& view = *m_ui->lvTasks;
-    auto* rows = new TTaskRowDelegate(&view);
-    view.setItemDelegate(rows);
-    connect(rows, &TTaskRowDelegate::renamed, this, [this] { ListModified = true; });
+    view.setItemDelegate(new TTaskRowDelegate(&view, [this] { ListModified = true; }));
     // A double click on a name renames the task; elsewhere on the row it does nothing, as before.
     connect(&view, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row, int column) {
         if (column == NameColumn)
@@ -443,5 +446,3 @@ void TfrmDLGListEditor::moveSelectedRows(int step)
     if (QTreeWidgetItem* current = view.currentItem())
         view.scrollToItem(current);
 }
-
-#include "uDLGListEditor.moc"
