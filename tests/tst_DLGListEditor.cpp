@@ -20,11 +20,13 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolTip>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -170,6 +172,15 @@ private slots:
         QTest::newRow("Select") << "actTaskSelect"
                                 << "Task"
                                 << "Select" << QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_A);
+        QTest::newRow("Rename") << "actTaskRename"
+                                << "Task"
+                                << "&Rename" << QKeySequence(Qt::Key_F2);
+        QTest::newRow("Move Up") << "actTaskMoveUp"
+                                 << "Task"
+                                 << "Move &Up" << QKeySequence(Qt::CTRL | Qt::Key_Up);
+        QTest::newRow("Move Down") << "actTaskMoveDown"
+                                   << "Task"
+                                   << "Move Do&wn" << QKeySequence(Qt::CTRL | Qt::Key_Down);
     }
 
     // The window carries every action, so each shortcut works without a tool bar button.
@@ -206,7 +217,9 @@ private slots:
                                                      : action->objectName());
         QCOMPARE(bar.join(u' '),
             QStringLiteral("actFileNew actFileOpen | actFileSave _ actFileSaveAs _ actTaskAdd actTaskSelect "
-                           "actTaskEdit | actTaskDelete _ actTaskExecute"));
+                           "actTaskEdit | actTaskDelete _ actTaskExecute | actTaskMoveUp actTaskMoveDown"));
+        for (const char* move : { "actTaskMoveUp", "actTaskMoveDown" })
+            QVERIFY2(!editor.findChild<QAction*>(QString::fromLatin1(move))->icon().isNull(), move);
 
         QTreeWidget* view = rowsOf(editor);
         QCOMPARE(view->headerItem()->text(0), QStringLiteral("Name"));
@@ -218,6 +231,162 @@ private slots:
         QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(view->cursor().shape(), Qt::PointingHandCursor);
+    }
+
+    void moveRows_data()
+    {
+        QTest::addColumn<QList<int>>("selected");
+        QTest::addColumn<QString>("key"); // "up" or "down": Ctrl+Up or Ctrl+Down
+        QTest::addColumn<QString>("order");
+        QTest::addColumn<QList<int>>("selectedAfter");
+        QTest::newRow("one row up") << QList<int> { 2 } << "up"
+                                    << "A C B D E" << QList<int> { 1 };
+        QTest::newRow("one row down") << QList<int> { 2 } << "down"
+                                      << "A B D C E" << QList<int> { 3 };
+        QTest::newRow("a block up") << QList<int> { 2, 3 } << "up"
+                                    << "A C D B E" << QList<int> { 1, 2 };
+        QTest::newRow("apart, down") << QList<int> { 0, 2 } << "down"
+                                     << "B A D C E" << QList<int> { 1, 3 };
+        QTest::newRow("top row up: stays, unchanged") << QList<int> { 0 } << "up"
+                                                      << "A B C D E" << QList<int> { 0 };
+        QTest::newRow("block at the bottom, one above it: only that moves") << QList<int> { 1, 3, 4 } << "down"
+                                                                            << "A C B D E" << QList<int> { 2, 3, 4 };
+        QTest::newRow("none selected") << QList<int>() << "down"
+                                       << "A B C D E" << QList<int>();
+    }
+
+    // Ctrl+Up and Ctrl+Down move the selected rows one place, the list having the focus;
+    // the list counts as changed only when a row moved, and saves in the new order.
+    void moveRows()
+    {
+        QFETCH(QList<int>, selected);
+        QFETCH(QString, key);
+        QFETCH(QString, order);
+        QFETCH(QList<int>, selectedAfter);
+        const QString list
+            = listFile(QStringLiteral("move.pntl"), { "A|a||||", "B|b||||", "C|c||||", "D|d||||", "E|e||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTreeWidget* view = rowsOf(editor);
+        view->setFocus();
+        if (!selected.isEmpty())
+            view->setCurrentItem(view->topLevelItem(selected.constLast()));
+        selectRows(editor, selected);
+        QTest::keyClick(view, key == QLatin1String("up") ? Qt::Key_Up : Qt::Key_Down, Qt::ControlModifier);
+
+        QCOMPARE(names(editor).join(u' '), order);
+        QList<int> nowSelected;
+        for (int i = 0; i < view->topLevelItemCount(); ++i)
+            if (view->topLevelItem(i)->isSelected())
+                nowSelected.append(i);
+        QCOMPARE(nowSelected, selectedAfter);
+        const bool moved = order != QLatin1String("A B C D E");
+        QCOMPARE(editor.ListModified, moved);
+        QCOMPARE(view->topLevelItem(order.indexOf(u'C') / 2)->text(1), QStringLiteral("c"));
+        TModalDriver driver;
+        trigger(editor, "actFileSave");
+        QStringList lines;
+        for (const QString& name : order.split(u' '))
+            lines.append(name + u'|' + name.toLower() + QStringLiteral("||||"));
+        QCOMPARE(fileBytes(list), crlfLines(lines));
+        VerifyModalDriver(driver);
+    }
+
+    void rename_data()
+    {
+        QTest::addColumn<QString>("how"); // F2, or a double click on a column
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("name"); // row 1's name afterwards
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("F2, new name") << "F2"
+                                      << "Weekly mail"
+                                      << "Weekly mail" << true;
+        QTest::newRow("double click on the name") << "name"
+                                                  << "Weekly"
+                                                  << "Weekly" << true;
+        QTest::newRow("double click on the path: no editing") << "path"
+                                                              << "Weekly"
+                                                              << "B" << false;
+        QTest::newRow("same name again: unchanged") << "F2"
+                                                    << "B"
+                                                    << "B" << false;
+        QTest::newRow("empty name, as a list may hold") << "F2"
+                                                        << ""
+                                                        << "" << true;
+        QTest::newRow("a bar is refused") << "F2"
+                                          << "mail|news"
+                                          << "mailnews" << true;
+    }
+
+    // F2, or a double click on a name, edits the name in place; Enter keeps it. A name
+    // cannot take the list's separator: the box refuses it and says why.
+    void rename()
+    {
+        QFETCH(QString, how);
+        QFETCH(QString, typed);
+        QFETCH(QString, name);
+        QFETCH(bool, modified);
+        const QString list = listFile(QStringLiteral("rename.pntl"), { "A|a||||", "B|b||||", "C|c||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTreeWidget* view = rowsOf(editor);
+        view->setFocus();
+        view->setCurrentItem(view->topLevelItem(1));
+        if (how == QLatin1String("F2")) {
+            QTest::keyClick(view, Qt::Key_F2);
+        } else {
+            const QRect cell = view->visualItemRect(view->topLevelItem(1));
+            const int x = how == QLatin1String("name") ? 60 : 300;
+            // What a window system sends: press, release, press, double click, release.
+            const QPoint at(x, cell.center().y());
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        }
+        QLineEdit* box = nullptr;
+        if (how == QLatin1String("path")) {
+            QVERIFY(!view->findChild<QLineEdit*>(QStringLiteral("edTaskName")));
+        } else {
+            QTRY_VERIFY((box = view->findChild<QLineEdit*>(QStringLiteral("edTaskName"))) && box->hasFocus());
+            QCOMPARE(box->text(), QStringLiteral("B"));
+            box->selectAll();
+            QTest::keyClick(box, Qt::Key_Delete);
+            QTest::keyClicks(box, typed);
+            if (typed.contains(u'|'))
+                QTRY_VERIFY(QToolTip::text().contains(QStringLiteral("\"|\"")));
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+        // The name is taken once the box has closed; Enter went to it, not to OK.
+        QTRY_VERIFY(!view->findChild<QLineEdit*>(QStringLiteral("edTaskName")));
+        QVERIFY(editor.isVisible());
+        QCOMPARE(names(editor), QStringList({ "A", name, "C" }));
+        QCOMPARE(editor.ListModified, modified);
+        QCOMPARE(view->topLevelItem(1)->text(1), QStringLiteral("b"));
+    }
+
+    // A pasted name with a line break would cut its task in two: refused whole.
+    void renameRefusesLineBreaks()
+    {
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(listFile(QStringLiteral("paste.pntl"), { "A|a||||" }));
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTreeWidget* view = rowsOf(editor);
+        view->setCurrentItem(view->topLevelItem(0));
+        trigger(editor, "actTaskRename");
+        auto* box = view->findChild<QLineEdit*>(QStringLiteral("edTaskName"));
+        QVERIFY(box);
+        box->selectAll();
+        box->insert(QStringLiteral("two\nlines"));
+        box->insert(QStringLiteral("CR\rtoo"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QCOMPARE(names(editor), QStringList({ "A" }));
+        QCOMPARE(editor.ListModified, false);
     }
 
     // (ListFileName, ListModified) through load, a change, save and New.
@@ -273,7 +442,6 @@ private slots:
         QTest::newRow("Cancel, named, Yes saves") << "Cancel" << true << 6 << closeQ;
         QTest::newRow("Cancel, named, No") << "Cancel" << true << 7 << closeQ;
         QTest::newRow("Cancel, unnamed") << "Cancel" << false << 0 << QString();
-        QTest::newRow("OK, unnamed: dropped, no file") << "OK" << false << 0 << QString();
     }
 
     // Only a changed list that has a file is asked about; Yes saves it first.
@@ -330,6 +498,74 @@ private slots:
         const bool saved = answer == 6;
         QCOMPARE(fileBytes(list), saved ? QByteArray("B|b.pnts||||\r\n") : original);
         QCOMPARE(m_reports, QStringList());
+    }
+
+    void okGivesTasksAFile_data()
+    {
+        QTest::addColumn<bool>("withTask");
+        QTest::addColumn<QString>("chosen"); // in Save As; empty cancels it
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("no tasks: closes at once") << false << QString() << 1 << false;
+        QTest::newRow("a task, name chosen: saved, closes") << true << "new.pntl" << 1 << true;
+        QTest::newRow("a task, typed without extension") << true << "typed" << 1 << true;
+        QTest::newRow("a task, Save As cancelled: stays open") << true << QString() << 2 << false;
+        // An existing list is replaced through a temporary file beside it, whose name is too
+        // long beside a name of 250 characters.
+        QTest::newRow("a task, save fails: reported, stays open")
+            << true << QString(246, u'n') + QStringLiteral(".pntl") << 2 << false;
+    }
+
+    // OK on a list without a file: tasks get one first, through Save As; while they have
+    // none, the window stays open (Cancel then drops them, as before).
+    void okGivesTasksAFile()
+    {
+        QFETCH(bool, withTask);
+        QFETCH(QString, chosen);
+        QFETCH(int, result);
+        QFETCH(bool, saved);
+        const QString script = path(QStringLiteral("T.pnts"));
+        putBytes(script, "/tmp\r\n");
+        const QString target = chosen.isEmpty() ? QString() : path(chosen);
+        const QString file = target.endsWith(QStringLiteral(".pntl")) ? target : target + QStringLiteral(".pntl");
+        QFile::remove(file);
+        const bool fails = target.size() > 250;
+        if (fails)
+            putBytes(file, "old");
+
+        TfrmDLGListEditor editor;
+        TModalDriver driver;
+        if (withTask) {
+            driver.choose(script);
+            trigger(editor, "actTaskSelect");
+            driver.choose(target);
+        }
+        if (fails)
+            driver.answer(7); // Cancel on the list that now has a file: "save before close?"
+        bool openAfterOk = false;
+        const int ended = runModal(editor, driver, [&] {
+            closeBy(editor, CloseWay::Ok);
+            openAfterOk = editor.isVisible();
+            if (openAfterOk)
+                closeBy(editor, CloseWay::Cancel);
+        });
+        VerifyModalDriver(driver);
+        QCOMPARE(ended, result);
+        QCOMPARE(openAfterOk, result != 1);
+        QCOMPARE(
+            driver.titles(), withTask ? QStringList({ "Load Task Script...", "Save Task List..." }) : QStringList());
+        if (fails) {
+            QCOMPARE(fileBytes(file), QByteArray("old"));
+        } else if (!saved) {
+            QVERIFY(!QFile::exists(file));
+        } else {
+            QCOMPARE(editor.ListFileName, file);
+            QCOMPARE(fileBytes(file), "T|" + script.toUtf8() + "||||\r\n");
+            QCOMPARE(editor.ListModified, false);
+        }
+        QCOMPARE(m_reports.size(), fails ? 1 : 0);
+        if (!withTask)
+            QCOMPARE(editor.ListFileName, QString());
     }
 
     void closeWays_data()
@@ -479,11 +715,12 @@ private slots:
         QTest::newRow("none selected, Yes") << QList<int>() << 6 << all;
         QTest::newRow("several selected, Yes") << QList<int> { 0, 2, 3 } << 6 << QStringList { "B" };
         QTest::newRow("all selected, Yes") << QList<int> { 0, 1, 2, 3 } << 6 << QStringList();
-        QTest::newRow("several selected, question closed") << QList<int> { 1, 2 } << 2 << QStringList { "A", "D" };
+        QTest::newRow("several selected, question closed") << QList<int> { 1, 2 } << 2 << all;
         QTest::newRow("several selected, No") << QList<int> { 1, 2 } << 7 << all;
     }
 
-    // Only No stops; otherwise every selected row goes and the list counts as changed.
+    // Only Yes deletes every selected row and counts the list as changed, also with none
+    // selected; No, or closing the question unanswered, keeps every row.
     void deleteRows()
     {
         QFETCH(QList<int>, selected);
@@ -499,7 +736,7 @@ private slots:
         VerifyModalDriver(driver);
         QCOMPARE(driver.questions(), QStringList({ DeleteQuestion }));
         QCOMPARE(names(editor), remaining);
-        QCOMPARE(editor.ListModified, answer != 7);
+        QCOMPARE(editor.ListModified, answer == 6);
     }
 
     // Edit and Execute act on the selected row only; with none nothing opens or changes.
@@ -628,6 +865,46 @@ private slots:
         QCOMPARE(driver.titles(), QStringList({ "Load Task Script..." }));
         QCOMPARE(names(editor), QStringList({ "First", row }));
         QCOMPARE(rowsOf(editor)->topLevelItem(1)->text(1), script);
+        QCOMPARE(editor.ListModified, true);
+    }
+
+    // Task scripts dropped from a file manager are added as Select adds them, in the drag's
+    // order; anything else in the drag is passed over, and a drag of nothing else is refused.
+    void dropScripts()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("drop/folder.pnts")));
+        const QString daily = path(QStringLiteral("drop/daily.pnts"));
+        const QString upper = path(QStringLiteral("drop/WEEKLY.PNTS"));
+        putBytes(daily, "/tmp\r\n");
+        putBytes(upper, "/tmp\r\n");
+        putBytes(path(QStringLiteral("drop/notes.txt")), "x");
+        const QString list = listFile(QStringLiteral("drop.pntl"), { "First|first.pnts||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        const auto urls = [this](const QStringList& names) {
+            QList<QUrl> result;
+            for (const QString& name : names)
+                result.append(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("drop/") + name)));
+            return result;
+        };
+
+        QMimeData others;
+        others.setUrls(urls({ "notes.txt", "folder.pnts", "missing.pnts" }));
+        QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, &others, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor, &refused);
+        QVERIFY(!refused.isAccepted());
+
+        QMimeData scripts;
+        scripts.setUrls(urls({ "WEEKLY.PNTS", "notes.txt", "daily.pnts", "folder.pnts" }));
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &scripts, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPoint(100, 100), Qt::CopyAction, &scripts, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor, &drop);
+        QVERIFY(drop.isAccepted());
+        QCOMPARE(names(editor), QStringList({ "First", "WEEKLY", "daily" }));
+        QCOMPARE(rowsOf(editor)->topLevelItem(1)->text(1), upper);
+        QCOMPARE(rowsOf(editor)->topLevelItem(2)->text(1), daily);
         QCOMPARE(editor.ListModified, true);
     }
 

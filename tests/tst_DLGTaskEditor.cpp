@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -135,6 +136,8 @@ private slots:
     void insertCancelledChangesNothing();
     void appendBackslash_data();
     void appendBackslash();
+    void dropFiles_data();
+    void dropFiles();
 
     void clipboardCommandsAndFlag_data();
     void clipboardCommandsAndFlag();
@@ -671,6 +674,70 @@ void tst_DLGTaskEditor::insertFilename()
     m_modal->choose(file);
     editor.actInsertFilenameExecute();
     QCOMPARE(editor.editor()->text(1), file);
+}
+
+void tst_DLGTaskEditor::dropFiles_data()
+{
+    QTest::addColumn<QPoint>("at"); // line, column of the drop point
+    QTest::addColumn<QString>("dropped"); // "files", "text" or "web"
+    QTest::addColumn<QString>("expected"); // <F> the file's path, <D> the folder's
+    QTest::newRow("on an empty line") << QPoint(1, 0) << "files"
+                                      << "first\n<F>\n<D>\nsecond";
+    QTest::newRow("at a line's start: the line moves down") << QPoint(2, 0) << "files"
+                                                            << "first\n\n<F>\n<D>\nsecond";
+    QTest::newRow("at a line's end: after it") << QPoint(0, 5) << "files"
+                                               << "first\n<F>\n<D>\n\nsecond";
+    QTest::newRow("inside a line: it parts") << QPoint(2, 3) << "files"
+                                             << "first\n\nsec\n<F>\n<D>\nond";
+    QTest::newRow("text: the editor's own drop") << QPoint(0, 5) << "text"
+                                                 << "first dragged\n\nsecond";
+    QTest::newRow("no local file: nothing") << QPoint(0, 5) << "web"
+                                            << "first\n\nsecond";
+}
+
+// Files and folders dropped from a file manager go in at the drop point, each path on a line
+// of its own, with the platform's separators (a folder as Insert Directory puts it). A drag
+// of text stays the editor's own.
+void tst_DLGTaskEditor::dropFiles()
+{
+    QFETCH(QPoint, at);
+    QFETCH(QString, dropped);
+    QFETCH(QString, expected);
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("My Folder")));
+    const QString file = path("read me.txt");
+    putBytes(file, "x");
+    const QString folder = path("My Folder");
+
+    TfrmDLGTaskEditor editor;
+    editor.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor));
+    QsciScintilla* ed = editor.editor();
+    ed->setText(QStringLiteral("first\n\nsecond"));
+    ed->setModified(false);
+    const long position = ed->positionFromLineIndex(at.x(), at.y());
+    const QPoint point(int(ed->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)) + 1,
+        int(ed->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)) + 2);
+
+    QMimeData data;
+    if (dropped == QLatin1String("files"))
+        data.setUrls({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(folder) });
+    else if (dropped == QLatin1String("web"))
+        data.setUrls({ QUrl(QStringLiteral("https://example.org/x.txt")) });
+    else
+        data.setText(QStringLiteral(" dragged"));
+    QWidget* target = ed->viewport();
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (dropped != QLatin1String("web"))
+        QVERIFY(enter.isAccepted());
+    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+
+    expected.replace(QStringLiteral("<F>"), file).replace(QStringLiteral("<D>"), AppendBackslash(folder));
+    QCOMPARE(textOf(editor), expected);
+    QCOMPARE(editor.isModified(), dropped != QLatin1String("web"));
 }
 
 void tst_DLGTaskEditor::insertDirectory_data()

@@ -14,10 +14,14 @@
 #include "config/uConfig.h"
 #include "forms/uDLGListEditor.h"
 #include "forms/uDLGSettings.h"
+#include "forms/uDLGTaskEditor.h"
 #include "forms/uErrorReport.h"
 #include "forms/uFileNameEdit.h"
 #include "forms/uModalResult.h"
+#include "forms/uSharedDialogs.h"
 #include "platform/uPlatform.h"
+
+#include <Qsci/qsciscintilla.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -837,6 +841,35 @@ private slots:
         VerifyModalDriver(driver);
         QCOMPARE(window->CurrentListFile, QString());
         QCOMPARE(fileBytes(configFile()), QByteArray("[pondrel]\r\nCurrentList=\r\nOnAppStart=/start.pnts\r\n\r\n"));
+    }
+
+    // From the tray with no current list: a task added to the new list (its script saved)
+    // and OK. The list gets a file first and becomes the current list; nothing is lost.
+    void editorOkGivesANewListAFile()
+    {
+        SetUseNativeFileDialogs(false);
+        auto window = makeWindow();
+        const QString script = QDir::toNativeSeparators(path("mail.pnts"));
+        const QString list = QDir::toNativeSeparators(path("my tasks.pntl"));
+        TModalDriver driver;
+        driver.then<TfrmDLGListEditor>([](TfrmDLGListEditor* editor) {
+            editor->findChild<QAction*>("actTaskAdd")->trigger();
+            editor->findChild<QDialogButtonBox*>("ButtonPanel1")->button(QDialogButtonBox::Ok)->click();
+        });
+        driver.choose(script);
+        driver.then<TfrmDLGTaskEditor>([](TfrmDLGTaskEditor* scriptEditor) {
+            scriptEditor->editor()->setText("/home\n");
+            scriptEditor->actFileSaveExecute();
+            scriptEditor->close();
+        });
+        driver.choose(list);
+        window->actApplicationEditorExecute();
+        VerifyModalDriver(driver);
+        QCOMPARE(driver.titles(), QStringList({ "Save Task Script As...", "Save Task List..." }));
+        QCOMPARE(fileBytes(list), "mail|" + script.toUtf8() + "||||\r\n");
+        QCOMPARE(window->CurrentListFile, list);
+        QCOMPARE(config::TSettings(configFile()).value(config::CurrentList), list);
+        QVERIFY(m_errors.isEmpty());
     }
 };
 

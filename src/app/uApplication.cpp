@@ -8,7 +8,14 @@
 #include "forms/uErrorReport.h"
 #include "forms/uIcons.h"
 #include "platform/uEndSignals.h"
+#include "platform/uPlatform.h"
 #include "platform/uSingleInstance.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
 
 TPondrelApplication::TPondrelApplication(int& argc, char** argv)
     : QApplication(argc, argv)
@@ -25,6 +32,75 @@ bool TPondrelApplication::notify(QObject* receiver, QEvent* event)
     bool handled = false;
     errorreport::Guarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
+}
+
+namespace {
+void sayNoDisplay(const QString& reason)
+{
+    const QString line = QStringLiteral("pondrel: no display to show the tray or an editor on: %1\n").arg(reason);
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+// Qt's messages while the application object is being made.
+struct THeldMessage {
+    QtMsgType type;
+    std::string category, file, function;
+    int line;
+    QString text;
+};
+QtMessageHandler g_passOn = nullptr;
+std::mutex g_heldLock; // Qt may log from a thread of its own while it starts
+std::vector<THeldMessage> g_held;
+
+void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        const auto copy = [](const char* s) { return std::string(s ? s : ""); };
+        const std::lock_guard<std::mutex> lock(g_heldLock);
+        g_held.push_back(
+            { type, copy(context.category), copy(context.file), copy(context.function), context.line, text });
+        return;
+    }
+    // The platform could not start; Qt would abort after several lines of its own.
+    QString where;
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        if (!qEnvironmentVariableIsEmpty(name))
+            where += QStringLiteral(" %1=%2").arg(QLatin1String(name), qEnvironmentVariable(name));
+    sayNoDisplay(QStringLiteral("could not connect to it (%1)").arg(where.trimmed()));
+    std::_Exit(1);
+}
+} // namespace
+
+std::optional<int> AnswerWithoutDisplay(const QStringList& arguments)
+{
+    if (PrintUsageOrVersion(arguments))
+        return 0;
+    const QString missing = platform::missingDisplayReason(arguments);
+    if (missing.isEmpty())
+        return std::nullopt;
+    sayNoDisplay(missing);
+    return 1;
+}
+
+TDisplayGuard::TDisplayGuard()
+{
+    g_passOn = qInstallMessageHandler(holdStartMessage);
+}
+
+TDisplayGuard::~TDisplayGuard()
+{
+    qInstallMessageHandler(g_passOn);
+    std::vector<THeldMessage> held;
+    {
+        const std::lock_guard<std::mutex> lock(g_heldLock);
+        held.swap(g_held);
+    }
+    for (const THeldMessage& m : held) {
+        const QMessageLogContext context(m.file.c_str(), m.line, m.function.c_str(), m.category.c_str());
+        if (g_passOn)
+            g_passOn(m.type, context, m.text);
+    }
 }
 
 namespace {

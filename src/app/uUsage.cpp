@@ -1,8 +1,6 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "app/uUsage.h"
 
-#include <QCoreApplication>
-
 #ifdef Q_OS_WIN
 #include <QMessageBox>
 #else
@@ -18,6 +16,18 @@ const char* const Usage = "Usage:\n"
                           "  pondrel --help              show this text\n"
                           "  pondrel --version           show the version\n";
 
+// The text asked for, or an empty one when the command line asks for neither.
+QString usageOrVersion(const QStringList& arguments)
+{
+    if (arguments.isEmpty())
+        return QString();
+    if (arguments.constFirst() == QLatin1String("--help"))
+        return QString::fromLatin1(Usage);
+    if (arguments.constFirst() == QLatin1String("--version"))
+        return QStringLiteral("pondrel " PONDREL_VERSION "\n");
+    return QString();
+}
+
 void show(const QString& text)
 {
 #ifdef Q_OS_WIN
@@ -31,15 +41,19 @@ void show(const QString& text)
 
 bool ShowUsageOrVersion(const QStringList& arguments)
 {
-    if (arguments.isEmpty())
+    const QString text = usageOrVersion(arguments);
+    if (text.isEmpty())
         return false;
-    if (arguments.constFirst() == QLatin1String("--help")) {
-        show(QString::fromLatin1(Usage));
-        return true;
-    }
-    if (arguments.constFirst() == QLatin1String("--version")) {
-        show(QStringLiteral("pondrel ") + QCoreApplication::applicationVersion() + QLatin1Char('\n'));
-        return true;
-    }
+    show(text);
+    return true;
+}
+
+bool PrintUsageOrVersion(const QStringList& arguments)
+{
+#ifdef Q_OS_WIN
+    Q_UNUSED(arguments);
     return false;
+#else
+    return ShowUsageOrVersion(arguments);
+#endif
 }

@@ -6,6 +6,7 @@
 #include "forms/uAsk.h"
 #include "forms/uDLGTaskEditor.h"
 #include "forms/uErrorReport.h"
+#include "forms/uFileDrop.h"
 #include "forms/uFormFrame.h"
 #include "forms/uIcons.h"
 #include "forms/uModalResult.h"
@@ -16,20 +17,54 @@
 #include "tasks/uTaskScript.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
+#include <QToolTip>
+#include <QValidator>
+
+#include <functional>
 
 namespace {
 
 constexpr int NameColumn = 0;
 constexpr int FilenameColumn = 1;
 
-// Item views draw no grid; this one draws a line along the right and bottom edge of
-// every cell, which is cheaper than a style sheet on a long list.
-class TGridLineDelegate final : public QStyledItemDelegate {
+// A task name goes into a line of the list between the separators: "|" and line breaks
+// would cut the task in two.
+bool IsTaskName(const QString& name)
+{
+    return !name.contains(u'|') && !name.contains(u'\n') && !name.contains(u'\r');
+}
+
+// Refuses what cannot be a task name, saying why beside the box.
+class TTaskNameValidator final : public QValidator {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using QValidator::QValidator;
+
+    State validate(QString& input, int& /*pos*/) const override
+    {
+        if (IsTaskName(input))
+            return Acceptable;
+        if (auto* box = qobject_cast<QWidget*>(parent())) {
+            QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())),
+                QObject::tr("A task name cannot contain \"|\" or a line break."), box);
+        }
+        return Invalid;
+    }
+};
+
+// The rows' delegate. Item views draw no grid; this one draws a line along the right and
+// bottom edge of every cell, which is cheaper than a style sheet on a long list. Only a
+// name is edited in place; renamed runs when a name changed.
+class TTaskRowDelegate final : public QStyledItemDelegate {
+public:
+    TTaskRowDelegate(QObject* parent, std::function<void()> renamed)
+        : QStyledItemDelegate(parent)
+        , m_renamed(std::move(renamed))
+    {
+    }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
@@ -41,6 +76,30 @@ public:
         painter->drawLine(r.topRight(), r.bottomRight());
         painter->restore();
     }
+
+    QWidget* createEditor(
+        QWidget* parent, const QStyleOptionViewItem& /*option*/, const QModelIndex& index) const override
+    {
+        if (index.column() != NameColumn)
+            return nullptr;
+        auto* box = new QLineEdit(parent);
+        box->setObjectName(QStringLiteral("edTaskName"));
+        box->setFrame(false);
+        box->setValidator(new TTaskNameValidator(box));
+        return box;
+    }
+
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+    {
+        const QString name = static_cast<QLineEdit*>(editor)->text();
+        if (!IsTaskName(name) || name == index.data().toString())
+            return;
+        model->setData(index, name);
+        m_renamed();
+    }
+
+private:
+    std::function<void()> m_renamed;
 };
 
 // A small empty space between tool bar buttons, where a divider line would be too much.
@@ -79,6 +138,9 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
             { m_ui->actTaskDelete, "list-remove", &TfrmDLGListEditor::actTaskDeleteExecute },
             { m_ui->actTaskExecute, "media-playback-start", &TfrmDLGListEditor::actTaskExecuteExecute },
             { m_ui->actTaskSelect, "folder", &TfrmDLGListEditor::actTaskSelectExecute },
+            { m_ui->actTaskRename, "edit-rename", &TfrmDLGListEditor::actTaskRenameExecute },
+            { m_ui->actTaskMoveUp, "go-up", &TfrmDLGListEditor::actTaskMoveUpExecute },
+            { m_ui->actTaskMoveDown, "go-down", &TfrmDLGListEditor::actTaskMoveDownExecute },
         });
     // Exit has no button; the window carries every shortcut itself.
     addActions(actions);
@@ -90,15 +152,31 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
 
     m_rowIcon = ThemedIcon(QStringLiteral("text-x-generic"));
     QTreeWidget& view = *m_ui->lvTasks;
-    view.setItemDelegate(new TGridLineDelegate(&view));
+    view.setItemDelegate(new TTaskRowDelegate(&view, [this] { ListModified = true; }));
+    // A double click on a name renames the task; elsewhere on the row it does nothing, as before.
+    connect(&view, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row, int column) {
+        if (column == NameColumn)
+            m_ui->lvTasks->editItem(row, NameColumn);
+    });
     view.header()->setSectionsClickable(false);
     view.header()->setSectionsMovable(false);
     // Filename, the last column, stretches to the view's width.
     view.header()->resizeSection(NameColumn, 150);
 
     m_ui->ButtonPanel1->setContentsMargins(6, 6, 6, 6);
-    connect(m_ui->ButtonPanel1, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_ui->ButtonPanel1, &QDialogButtonBox::accepted, this, &TfrmDLGListEditor::acceptList);
     connect(m_ui->ButtonPanel1, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+    // Task scripts dropped from a file manager become tasks, as Select makes them.
+    new TFileDrop(
+        this,
+        [](const QString& path) {
+            return CommandLineExtension(path) == filetypes::TaskScriptExtension && platform::fileExists(path);
+        },
+        [this](const QStringList& paths, const QPoint&) {
+            for (const QString& path : paths)
+                appendTask(path);
+        });
 
     formframe::FitFixedDialog(*this, owner);
     formframe::CentreOnScreen(*this, owner);
@@ -109,6 +187,17 @@ TfrmDLGListEditor::~TfrmDLGListEditor() = default;
 bool TfrmDLGListEditor::FormCloseQuery()
 {
     return errorreport::Guarded([this] { questionStep(QStringLiteral("File has changed, save before close?")); });
+}
+
+void TfrmDLGListEditor::acceptList()
+{
+    // OK hands on the list's file: tasks without one would be dropped, so they get one
+    // first, and while they have none the window stays open.
+    if (ListFileName.isEmpty() && m_ui->lvTasks->topLevelItemCount() > 0) {
+        if (!errorreport::Guarded([this] { saveAs(); }) || ListFileName.isEmpty())
+            return;
+    }
+    accept();
 }
 
 void TfrmDLGListEditor::questionStep(const QString& question)
@@ -139,6 +228,8 @@ QTreeWidgetItem* TfrmDLGListEditor::makeRow(const QString& name, const QString& 
 {
     auto* row = new QTreeWidgetItem({ name, scriptPath });
     row->setIcon(NameColumn, m_rowIcon);
+    // Editable only through Rename: the view has no edit triggers, the delegate edits names only.
+    row->setFlags(row->flags() | Qt::ItemIsEditable);
     return row;
 }
 
@@ -278,7 +369,8 @@ void TfrmDLGListEditor::actTaskEditExecute()
 void TfrmDLGListEditor::actTaskDeleteExecute()
 {
     errorreport::Guarded([this] {
-        if (AskUser(QStringLiteral("This action will delete the entries, there is no undo...are you sure?")) == mrNo)
+        // Only Yes deletes: a question closed unanswered is no consent.
+        if (AskUser(QStringLiteral("This action will delete the entries, there is no undo...are you sure?")) != mrYes)
             return;
         // From the last row to the first; each run of adjacent selected rows goes in one
         // removal, since removing rows one by one is quadratic on a long list.
@@ -307,4 +399,51 @@ void TfrmDLGListEditor::actTaskExecuteExecute()
         const QString scriptPath = row->text(FilenameColumn);
         RunTaskScript(scriptPath);
     });
+}
+
+void TfrmDLGListEditor::actTaskRenameExecute()
+{
+    if (QTreeWidgetItem* row = selectedRow())
+        m_ui->lvTasks->editItem(row, NameColumn);
+}
+
+void TfrmDLGListEditor::actTaskMoveUpExecute()
+{
+    moveSelectedRows(-1);
+}
+
+void TfrmDLGListEditor::actTaskMoveDownExecute()
+{
+    moveSelectedRows(+1);
+}
+
+void TfrmDLGListEditor::moveSelectedRows(int step)
+{
+    // Each run of adjacent selected rows moves as a block: the one row beside it goes to its
+    // other end, so the selection stays as it is. A block at the list's end stays. Blocks are
+    // taken from the end they move to, so none is met twice.
+    QTreeWidget& view = *m_ui->lvTasks;
+    const int count = view.topLevelItemCount();
+    const auto selected = [&view](int i) { return view.topLevelItem(i)->isSelected(); };
+    bool moved = false;
+    for (int n = 0; n < count; ++n) {
+        const int at = step < 0 ? n : count - 1 - n;
+        if (!selected(at))
+            continue;
+        int far = at; // the block's other end
+        while (far - step >= 0 && far - step < count && selected(far - step))
+            far -= step;
+        const int beside = at + step;
+        if (beside >= 0 && beside < count) {
+            QTreeWidgetItem* row = view.takeTopLevelItem(beside);
+            view.insertTopLevelItem(far, row);
+            moved = true;
+        }
+        n += (far - at) * -step;
+    }
+    if (!moved)
+        return;
+    ListModified = true;
+    if (QTreeWidgetItem* current = view.currentItem())
+        view.scrollToItem(current);
 }

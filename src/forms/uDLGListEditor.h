@@ -17,7 +17,8 @@ class TfrmDLGListEditor;
 // The task list editor: a table of named tasks, each pointing to a task script, that is
 // loaded from and saved to a task list file. Shown modally; OK gives 1, every other way
 // of closing (Cancel, Exit, the close box, Escape) gives 2. Before any of them closes the
-// window, a changed list that has a file is offered for saving.
+// window, a changed list that has a file is offered for saving; OK on tasks that have no
+// file yet asks for one.
 class TfrmDLGListEditor final : public TModalForm {
     Q_OBJECT
 public:
@@ -49,15 +50,24 @@ public slots:
     void actTaskDeleteExecute();
     void actTaskExecuteExecute();
     void actTaskSelectExecute();
+    // In-place rename of the selected task's name (F2; a double click on a name does the same).
+    void actTaskRenameExecute();
+    // Each selected task one place up or down: the order of the Launch menu.
+    void actTaskMoveUpExecute();
+    void actTaskMoveDownExecute();
 
 private:
     // False when the list had to be saved and could not be: the window then stays open.
     bool FormCloseQuery() override;
 
+    // OK: a list with tasks but no file is saved under a name chosen first; cancelling that
+    // keeps the window open.
+    void acceptList();
     void questionStep(const QString& question);
     void saveStep();
     void saveAs();
     void appendTask(const QString& scriptPath);
+    void moveSelectedRows(int step);
     QTreeWidgetItem* selectedRow() const;
     QTreeWidgetItem* makeRow(const QString& name, const QString& scriptPath) const;
 

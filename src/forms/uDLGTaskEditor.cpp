@@ -9,6 +9,7 @@
 #include "forms/uEditorKeys.h"
 #include "forms/uEditorMarkers.h"
 #include "forms/uErrorReport.h"
+#include "forms/uFileDrop.h"
 #include "forms/uFormFrame.h"
 #include "forms/uIcons.h"
 #include "forms/uModalResult.h"
@@ -21,6 +22,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMenu>
@@ -276,6 +278,31 @@ void TfrmDLGTaskEditor::setupEditor()
     ed->setModified(false);
 
     m_changeBar = new TChangeBar(ed);
+
+    // QScintilla takes a drop of files only to announce it (SCN_URIDROPPED): taken here.
+    new TFileDrop(
+        ed->viewport(), [](const QString&) { return true; },
+        [this](const QStringList& paths, const QPoint& at) { insertDroppedPaths(paths, at); });
+}
+
+void TfrmDLGTaskEditor::insertDroppedPaths(const QStringList& paths, const QPoint& at)
+{
+    // Each path as Insert Filename or Insert Directory would put it, on a line of its own:
+    // text before or after the drop point on its line stays on lines of their own.
+    QStringList lines;
+    for (const QString& path : paths)
+        lines.append(QFileInfo(path).isDir() ? AppendBackslash(path) : path);
+    QsciScintilla* ed = m_ui->synEdit;
+    const long position = ed->SendScintilla(QSB::SCI_POSITIONFROMPOINT, long(at.x()), long(at.y()));
+    const long line = ed->SendScintilla(QSB::SCI_LINEFROMPOSITION, position);
+    if (position > ed->SendScintilla(QSB::SCI_POSITIONFROMLINE, line))
+        lines.prepend(QString());
+    if (position < ed->SendScintilla(QSB::SCI_GETLINEENDPOSITION, line))
+        lines.append(QString());
+    ed->SendScintilla(QSB::SCI_SETEMPTYSELECTION, position);
+    insertText(lines.join(u'\n'));
+    setModified(true);
+    ed->setFocus();
 }
 
 // Bookmarks, line numbers, change bar, separator, fold marks.

@@ -11,6 +11,7 @@ class QAction;
 class QCloseEvent;
 class QFileDialog;
 class QMenu;
+class QPoint;
 class QsciScintilla;
 class TChangeBar;
 
@@ -74,6 +75,8 @@ private:
     void setupFileDialogs();
     void updateCaption();
     void insertText(const QString& text);
+    // Files and folders dropped at a point of the text: their paths there, one per line.
+    void insertDroppedPaths(const QStringList& paths, const QPoint& at);
     // Puts the caret at the column of the line, past its end in virtual space if need be.
     void placeCaretAt(long line, long column);
     void setModified(bool modified);

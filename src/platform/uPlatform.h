@@ -45,6 +45,11 @@ bool openWithDefaultHandler(const QString& path, QString* why = nullptr);
 // them: read before the application object takes out the options it knows.
 QStringList commandLineArguments(int argc, char** argv);
 
+// Why no window can be shown, in a few words; empty when the environment or the command line
+// names a display or a Qt platform (whether it can be reached shows only when the GUI
+// starts). Reads a few variables and nothing else. Windows always has its desktop.
+QString missingDisplayReason(const QStringList& arguments);
+
 // Tests replace the default-handler open to record what would be opened; an empty
 // function restores the real one.
 using OpenHandler = std::function<bool(const QString& path)>;

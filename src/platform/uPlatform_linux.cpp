@@ -114,6 +114,16 @@ QStringList commandLineArguments(int argc, char** argv)
     return arguments;
 }
 
+QString missingDisplayReason(const QStringList& arguments)
+{
+    for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
+        if (!qEnvironmentVariableIsEmpty(name))
+            return QString();
+    if (arguments.contains(QLatin1String("-platform")) || arguments.contains(QLatin1String("--platform")))
+        return QString();
+    return QStringLiteral("neither DISPLAY nor WAYLAND_DISPLAY is set");
+}
+
 bool openDefault(const QString& path, QString* why)
 {
     // A local-file URL of the absolute path: xdg-open gets it as one argument, no shell,

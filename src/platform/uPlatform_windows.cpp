@@ -41,6 +41,11 @@ QStringList commandLineArguments(int /*argc*/, char** /*argv*/)
     return arguments;
 }
 
+QString missingDisplayReason(const QStringList& /*arguments*/)
+{
+    return QString();
+}
+
 bool openDefault(const QString& path, QString* why)
 {
     // The path goes to the shell as it is: a relative one is taken from the current folder.

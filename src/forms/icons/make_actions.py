@@ -112,6 +112,8 @@ ICONS = {
         + f'<path d="M2.5 {y} H19.5" stroke="{INK}" stroke-width="2" stroke-linecap="round"/>'
         f'<rect x="{x}" y="{y-2.5}" width="4" height="5" rx="1" fill="{BLUE}" stroke="{BLUE_D}"/>'
         for x, y in ((12.5, 5), (4.5, 11), (9.5, 17))),
+    "go-up": f'<path d="M11 2.5 L19.5 11 H14.5 V19.5 H7.5 V11 H2.5 Z" fill="{BLUE}" stroke="{BLUE_D}" stroke-linejoin="round"/>',
+    "go-down": f'<path d="M11 19.5 L19.5 11 H14.5 V2.5 H7.5 V11 H2.5 Z" fill="{BLUE}" stroke="{BLUE_D}" stroke-linejoin="round"/>',
     "media-playback-start": f'<path d="M5.5 3 V19 L18.5 11 Z" fill="{GREEN}" stroke="{GREEN_D}" stroke-linejoin="round"/>',
     "application-exit": f'<path d="M3.5 1.5 H13.5 V20.5 H3.5 Z" fill="#c17d11" stroke="#8f5902"/>'
         + f'<circle cx="11" cy="11.5" r="1" fill="{YELLOW}"/>'
