@@ -41,7 +41,7 @@ void TTrayIcon::hostsChanged(bool statusNotifier, bool embedding)
 void TTrayIcon::createIcon(bool onDBus)
 {
     m_onDBus = onDBus;
-    m_gnomeShellHost = onDBus && platform::TTrayHostWatch::statusNotifierHostIsGnomeShell();
+    m_gnomeShellHost.reset();
     m_icon = new QSystemTrayIcon(PondrelAppIcon(), m_window);
     m_icon->setObjectName(QStringLiteral("sysTray"));
     m_icon->setToolTip(m_toolTip);
@@ -52,6 +52,13 @@ void TTrayIcon::createIcon(bool onDBus)
             QMetaObject::invokeMethod(this, &TTrayIcon::editorRequested, Qt::QueuedConnection);
     });
     m_icon->show();
+}
+
+bool TTrayIcon::gnomeShellHost()
+{
+    if (!m_gnomeShellHost)
+        m_gnomeShellHost = m_onDBus && platform::TTrayHostWatch::statusNotifierHostIsGnomeShell();
+    return *m_gnomeShellHost;
 }
 
 void TTrayIcon::setStandIn(bool wanted)
