@@ -4,6 +4,7 @@
 #include "forms/uIcons.h"
 #include "platform/uTrayHost.h"
 
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -52,6 +53,9 @@ void TTrayIcon::createIcon(bool onDBus)
             QMetaObject::invokeMethod(this, &TTrayIcon::editorRequested, Qt::QueuedConnection);
     });
     m_icon->show();
+    // Made before the watch had asked the bus (beside an XEmbed tray), the icon may have
+    // gone to a StatusNotifierItem host: Qt then exports its menu.
+    m_onDBus = m_onDBus || m_menu->platformMenu() != nullptr;
 }
 
 bool TTrayIcon::gnomeShellHost()
