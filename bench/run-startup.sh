@@ -1,20 +1,38 @@
 #!/usr/bin/env bash
-# Runs bench_Startup on a private X server with a tray host: trayer (XEmbed), or with
-# --sni a StatusNotifierItem host on a private session bus (tests/e2e/sni_host.py).
-#   bench/run-startup.sh [--sni] <build dir> [benchmark options]
+# Runs bench_Startup on a private X server with a tray host, in one of three settings:
+#   (default)  trayer (XEmbed), no session bus
+#   --bus      trayer (XEmbed), a private session bus without a StatusNotifierItem host
+#   --sni      a StatusNotifierItem host on a private session bus (tests/e2e/sni_host.py)
+#   bench/run-startup.sh [--bus|--sni] <build dir> [benchmark options]
+# PONDREL_STARTUP_ROUNDS sets the number of alternating rounds (15).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-sni=0
-if [ "${1:-}" = --sni ]; then sni=1; shift; fi
+mode=none
+case "${1:-}" in
+--bus) mode=bus; shift ;;
+--sni) mode=sni; shift ;;
+esac
 build=$(cd "$1" && pwd); shift
 export PONDREL_BIN="$build/src/pondrel" PONDREL_REFERENCE_TRAY="$build/bench/reference_tray"
-export PONDREL_TEST_TIMEOUT=600
-if [ "$sni" = 0 ]; then
-    exec "$here/../tests/e2e/desktop.sh" "$build/bench/bench_Startup" "$@"
-fi
-export PONDREL_SNI=1
-exec "$here/../tests/e2e/desktop.sh" --no-tray dbus-run-session -- sh -c '
-    "$0" serve & host=$!
-    trap "kill $host" EXIT
-    sleep 1
-    "$@"' "$here/../tests/e2e/sni_host.py" "$build/bench/bench_Startup" "$@"
+export PONDREL_TEST_TIMEOUT=1200
+bench="$build/bench/bench_Startup"
+desktop="$here/../tests/e2e/desktop.sh"
+case "$mode" in
+none)
+    # Said outright: with dbus-x11 installed an unset address starts a bus for the display.
+    exec "$desktop" env DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent "$bench" "$@" ;;
+bus)
+    exec "$desktop" dbus-run-session -- "$bench" "$@" ;;
+sni)
+    export PONDREL_SNI=1
+    exec "$desktop" --no-tray dbus-run-session -- bash -c '
+        . "$(dirname "$0")/wait.sh"
+        "$0" serve & host=$!
+        trap "kill $host" EXIT
+        host_up() {
+            dbus-send --session --print-reply --dest=org.freedesktop.DBus / \
+                org.freedesktop.DBus.NameHasOwner string:org.kde.StatusNotifierWatcher | grep -q true
+        }
+        wait_until 100 host_up || { echo "no StatusNotifierItem host" >&2; exit 1; }
+        "$@"' "$here/../tests/e2e/sni_host.py" "$bench" "$@" ;;
+esac

@@ -4,6 +4,7 @@
 #include "forms/uIcons.h"
 #include "platform/uTrayHost.h"
 
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 #include <QWidget>
@@ -41,7 +42,7 @@ void TTrayIcon::hostsChanged(bool statusNotifier, bool embedding)
 void TTrayIcon::createIcon(bool onDBus)
 {
     m_onDBus = onDBus;
-    m_gnomeShellHost = onDBus && platform::TTrayHostWatch::statusNotifierHostIsGnomeShell();
+    m_gnomeShellHost.reset();
     m_icon = new QSystemTrayIcon(PondrelAppIcon(), m_window);
     m_icon->setObjectName(QStringLiteral("sysTray"));
     m_icon->setToolTip(m_toolTip);
@@ -52,6 +53,16 @@ void TTrayIcon::createIcon(bool onDBus)
             QMetaObject::invokeMethod(this, &TTrayIcon::editorRequested, Qt::QueuedConnection);
     });
     m_icon->show();
+    // Made before the watch had asked the bus (beside an XEmbed tray), the icon may have
+    // gone to a StatusNotifierItem host: Qt then exports its menu.
+    m_onDBus = m_onDBus || m_menu->platformMenu() != nullptr;
+}
+
+bool TTrayIcon::gnomeShellHost()
+{
+    if (!m_gnomeShellHost)
+        m_gnomeShellHost = m_onDBus && platform::TTrayHostWatch::statusNotifierHostIsGnomeShell();
+    return *m_gnomeShellHost;
 }
 
 void TTrayIcon::setStandIn(bool wanted)

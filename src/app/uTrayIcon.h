@@ -4,6 +4,8 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -28,7 +30,8 @@ public:
     QSystemTrayIcon* icon() const { return m_icon; }
     bool onDBus() const { return m_onDBus; }
     // The D-Bus host in use is GNOME Shell, which reads "_" in menu labels its own way.
-    bool gnomeShellHost() const { return m_gnomeShellHost; }
+    // Asked of the bus once, when first wanted: not on the way to the icon.
+    bool gnomeShellHost();
 
     // What the watch reports; tests call it to play a host that comes or goes.
     void hostsChanged(bool statusNotifier, bool embedding);
@@ -49,7 +52,7 @@ private:
     platform::TTrayHostWatch* m_watch;
     QSystemTrayIcon* m_icon = nullptr;
     bool m_onDBus = false;
-    bool m_gnomeShellHost = false;
+    std::optional<bool> m_gnomeShellHost;
     bool m_standIn = false;
     QTimer* m_standInWait;
 };

@@ -2,6 +2,8 @@
 #include "forms/uIcons.h"
 
 #include <QFile>
+#include <QImageReader>
+#include <QPixmap>
 
 // The resources live in a static library: nothing would pull their initialiser in.
 static void ensureIconResources()
@@ -13,16 +15,27 @@ static void ensureIconResources()
     Q_UNUSED(initialised);
 }
 
+namespace {
+// Qt 6 lets any image-format plugin claim even a format it reads itself, so a plain read
+// of a PNG loads every plugin installed (the SVG one with Qt Svg, JPEG with libjpeg, ...)
+// at start. The built-in reader alone is asked here.
+QPixmap builtInPng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
+    return QPixmap::fromImage(reader.read());
+}
+} // namespace
+
 QIcon PondrelAppIcon()
 {
     ensureIconResources();
     QIcon icon;
-    // addFile with a size keeps only the path; a picture is read when a size is asked for.
     // On X11 a window icon carries every size as pixel data, for the life of the process:
     // sizes beyond 64 cost the resident tray more memory than the rest of it together.
     // Docks and menus that want larger ones take them from the installed icon theme.
     for (int size : { 16, 22, 24, 32, 48, 64 })
-        icon.addFile(QStringLiteral(":/icons/pondrel-%1.png").arg(size), QSize(size, size));
+        icon.addPixmap(builtInPng(QStringLiteral(":/icons/pondrel-%1.png").arg(size)));
     return icon;
 }
 

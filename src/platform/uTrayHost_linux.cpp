@@ -75,15 +75,6 @@ bool traySelectionOwned(xcb_connection_t* connection)
 TTrayHostWatch::TTrayHostWatch(QObject* parent)
     : QObject(parent)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (bus.isConnected()) {
-        auto* service = new QDBusServiceWatcher(WatcherService, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-        connect(service, &QDBusServiceWatcher::serviceOwnerChanged, this, &TTrayHostWatch::checkStatusNotifier);
-        for (const char* signal : { "StatusNotifierHostRegistered", "StatusNotifierHostUnregistered" })
-            bus.connect(
-                WatcherService, WatcherPath, WatcherService, QLatin1String(signal), this, SLOT(checkStatusNotifier()));
-        m_statusNotifier = hostRegistered(bus);
-    }
 #if QT_CONFIG(xcb)
     if (x11Connection()) {
         // An XEmbed tray announces itself only to windows that listen on the root window;
@@ -95,6 +86,26 @@ TTrayHostWatch::TTrayHostWatch(QObject* parent)
         m_embedding = traySelectionOwned(x11Connection());
     }
 #endif
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return;
+    // With an XEmbed tray the icon is made at once, and Qt itself prefers a
+    // StatusNotifierItem host that it finds then; without one the host decides.
+    if (!m_embedding)
+        m_statusNotifier = hostRegistered(bus);
+    // Each subscription waits on Qt's D-Bus thread and the bus: they start once the event
+    // loop runs, after the icon is on its way.
+    QTimer::singleShot(0, this, [this] {
+        QDBusConnection sessionBus = QDBusConnection::sessionBus();
+        auto* service
+            = new QDBusServiceWatcher(WatcherService, sessionBus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        connect(service, &QDBusServiceWatcher::serviceOwnerChanged, this, &TTrayHostWatch::checkStatusNotifier);
+        for (const char* signal : { "StatusNotifierHostRegistered", "StatusNotifierHostUnregistered" })
+            sessionBus.connect(
+                WatcherService, WatcherPath, WatcherService, QLatin1String(signal), this, SLOT(checkStatusNotifier()));
+        // What changed before the subscriptions.
+        checkStatusNotifier();
+    });
 }
 
 TTrayHostWatch::~TTrayHostWatch() = default;
