@@ -13,10 +13,12 @@
 #
 #   scripts/windows.sh [--seed FILE] [--build-only] [--if-cached]
 #
-# --if-cached does nothing (and succeeds) when the cache holds no Qt for Windows yet: the
-# test command runs it so, and leaves the long first build to an explicit run.
+# --if-cached does nothing but say so (and succeeds) when the cache holds no Qt for Windows
+# and no seed is named: the test command runs it so, and leaves the long first build from
+# the sources to an explicit run.
 # The cache folder is ${PONDREL_WIN_CACHE:-${XDG_CACHE_HOME:-~/.cache}/pondrel-win}.
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")/.."
 src=$PWD
 
@@ -31,6 +33,7 @@ while [ $# -gt 0 ]; do
         *) echo "usage: $0 [--seed FILE] [--build-only] [--if-cached]" >&2; exit 2 ;;
     esac
 done
+case $seed in ""|/*) ;; *) seed=$caller/$seed ;; esac
 
 qt_version=6.4.2
 qsci_version=2.13.3
@@ -45,8 +48,21 @@ started=$(date +%s)
 step() { echo "== $* ($(($(date +%s) - started)) s)"; }
 have_prefix() { [ -f "$prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] && [ -f "$prefix/bin/qscintilla2_qt6.dll" ]; }
 
-if [ "$if_cached" = 1 ] && ! have_prefix; then
-    echo "Windows build skipped: no Qt for Windows in $prefix yet (run scripts/windows.sh once)"
+# The test command repeats this note at its end, where it is seen.
+skip_note=$out/SKIPPED
+rm -f "$skip_note"
+if [ "$if_cached" = 1 ] && ! have_prefix && [ -z "$seed" ]; then
+    mkdir -p "$out"
+    cat >"$skip_note" <<SKIP
+== SKIPPED: the Windows build and its tests (pondrel.exe, its suites under Wine, the tray
+   under Wine, the installer). There is no Qt for Windows in
+   $prefix
+   and PONDREL_WIN_SEED names no prebuilt one. Run scripts/windows.sh once (it builds Qt
+   from Debian's sources, about 40 minutes), or set PONDREL_WIN_SEED=<file.tar.zst>
+   (.ci/run sets it to ../shared/windows/$(basename "$prefix").tar.zst
+   beside the checkout when that file is there).
+SKIP
+    cat "$skip_note"
     exit 0
 fi
 
@@ -62,6 +78,7 @@ esac
 
 unpack_seed() {
     step "Qt prefix from $seed"
+    [ -f "$seed" ] || { echo "no such file: $seed" >&2; exit 1; }
     echo "$seed_sha256  $seed" | sha256sum -c --quiet - || { echo "wrong sha256: $seed" >&2; exit 1; }
     local tmp=$cache_root/.unpack.$$
     rm -rf "$tmp" && mkdir -p "$tmp"
