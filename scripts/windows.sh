@@ -115,8 +115,14 @@ fetch_sources() {
 build_prefix() {
     local work=$cache_root/build-$(basename "$prefix")
     step "Qt $qt_version and QScintilla $qsci_version from Debian's sources (about 40 minutes on 2 cores)"
-    rm -rf "$work" && mkdir -p "$work/apt" "$prefix"
-    fetch_sources "$work/apt"
+    # A build that stopped (interrupted, or failed and fixed) goes on where it was: the
+    # sources stay, and Ninja redoes only what is missing.
+    if [ ! -f "$work/sources-fetched" ]; then
+        rm -rf "$work" && mkdir -p "$work/apt"
+        fetch_sources "$work/apt"
+        touch "$work/sources-fetched"
+    fi
+    mkdir -p "$prefix"
     # Qt records its toolchain file; the prefix keeps its own copy.
     cp cmake/windows/mingw-w64-x86_64.cmake "$prefix/"
     local qtbase qsci
