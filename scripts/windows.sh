@@ -42,6 +42,7 @@ qsci_version=2.13.3
 seed_sha256=ff05e86582e24e3ad627052091add7ed90477d3b4031b25acdcf97bad303dc6e
 
 cache_root=${PONDREL_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pondrel-win}
+case $cache_root in /*) ;; *) cache_root=$caller/$cache_root ;; esac
 prefix=$cache_root/qt$qt_version-qscintilla$qsci_version-mingw64
 out=$src/build/windows
 started=$(date +%s)
