@@ -130,6 +130,8 @@ build_prefix() {
     qtbase=$(find "$work" -maxdepth 1 -type d -name "qt6-base-*" | head -1)
     qsci=$(find "$work" -maxdepth 1 -type d -name "qscintilla2-*" | head -1)
     [ -n "$qtbase" ] && [ -n "$qsci" ] || { echo "source packages missing in $work" >&2; exit 1; }
+    # Qt 6.4.2 leaves dynamicgl on without OpenGL, and then its Windows platform plugin does
+    # not compile; DirectWrite goes off with Direct2D, or Qt6PrintSupport.dll does not link.
     cmake -S "$qtbase" -B "$work/qtbase-build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64-x86_64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
@@ -138,6 +140,7 @@ build_prefix() {
         -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF \
         -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF \
         -DFEATURE_jpeg=OFF -DFEATURE_zstd=OFF -DFEATURE_tabletevent=OFF \
+        -DFEATURE_dynamicgl=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite=OFF \
         -DFEATURE_printsupport=ON -DFEATURE_testlib=ON -DFEATURE_widgets=ON \
         -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_system_zlib=OFF \
         -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF -DFEATURE_system_harfbuzz=OFF \
