@@ -131,7 +131,8 @@ build_prefix() {
     qsci=$(find "$work" -maxdepth 1 -type d -name "qscintilla2-*" | head -1)
     [ -n "$qtbase" ] && [ -n "$qsci" ] || { echo "source packages missing in $work" >&2; exit 1; }
     # Qt 6.4.2 leaves dynamicgl on without OpenGL, and then its Windows platform plugin does
-    # not compile; DirectWrite goes off with Direct2D, or Qt6PrintSupport.dll does not link.
+    # not compile. Direct2D (a second platform plugin, unused) is off, and DirectWrite must go
+    # with it, or Qt6PrintSupport.dll does not link.
     cmake -S "$qtbase" -B "$work/qtbase-build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64-x86_64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
