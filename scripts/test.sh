@@ -21,7 +21,9 @@ fi
 ctest --test-dir build/test --output-on-failure --no-tests=error -j2
 
 # pondrel.exe with its suites, tray, file-handler starts and installer under Wine, when this
-# machine holds a Qt for Windows already (the first scripts/windows.sh builds it: ~40 min).
+# machine holds a Qt for Windows already or PONDREL_WIN_SEED names a prebuilt one (CI's
+# .ci/run does); otherwise it says what it skips (building Qt from the sources takes ~40 min:
+# run scripts/windows.sh once).
 scripts/windows.sh --if-cached
 
 # Every libFuzzer target for a few seconds, so that they keep building and stay clean
@@ -38,3 +40,8 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1 \
 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/asan --output-on-failure --no-tests=error -j2
+
+# A skipped Windows build is easy to miss in the middle of the output.
+if [ -f build/windows/SKIPPED ]; then
+    cat build/windows/SKIPPED
+fi

@@ -13,10 +13,12 @@
 #
 #   scripts/windows.sh [--seed FILE] [--build-only] [--if-cached]
 #
-# --if-cached does nothing (and succeeds) when the cache holds no Qt for Windows yet: the
-# test command runs it so, and leaves the long first build to an explicit run.
+# --if-cached does nothing but say so (and succeeds) when the cache holds no Qt for Windows
+# and no seed is named: the test command runs it so, and leaves the long first build from
+# the sources to an explicit run.
 # The cache folder is ${PONDREL_WIN_CACHE:-${XDG_CACHE_HOME:-~/.cache}/pondrel-win}.
 set -euo pipefail
+caller=$PWD
 cd "$(dirname "$0")/.."
 src=$PWD
 
@@ -31,6 +33,7 @@ while [ $# -gt 0 ]; do
         *) echo "usage: $0 [--seed FILE] [--build-only] [--if-cached]" >&2; exit 2 ;;
     esac
 done
+case $seed in ""|/*) ;; *) seed=$caller/$seed ;; esac
 
 qt_version=6.4.2
 qsci_version=2.13.3
@@ -39,14 +42,28 @@ qsci_version=2.13.3
 seed_sha256=ff05e86582e24e3ad627052091add7ed90477d3b4031b25acdcf97bad303dc6e
 
 cache_root=${PONDREL_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pondrel-win}
+case $cache_root in /*) ;; *) cache_root=$caller/$cache_root ;; esac
 prefix=$cache_root/qt$qt_version-qscintilla$qsci_version-mingw64
 out=$src/build/windows
 started=$(date +%s)
 step() { echo "== $* ($(($(date +%s) - started)) s)"; }
 have_prefix() { [ -f "$prefix/lib/cmake/Qt6/qt.toolchain.cmake" ] && [ -f "$prefix/bin/qscintilla2_qt6.dll" ]; }
 
-if [ "$if_cached" = 1 ] && ! have_prefix; then
-    echo "Windows build skipped: no Qt for Windows in $prefix yet (run scripts/windows.sh once)"
+# The test command repeats this note at its end, where it is seen.
+skip_note=$out/SKIPPED
+rm -f "$skip_note"
+if [ "$if_cached" = 1 ] && ! have_prefix && [ -z "$seed" ]; then
+    mkdir -p "$out"
+    cat >"$skip_note" <<SKIP
+== SKIPPED: the Windows build and its tests (pondrel.exe, its suites under Wine, the tray
+   under Wine, the installer). There is no Qt for Windows in
+   $prefix
+   and PONDREL_WIN_SEED names no prebuilt one. Run scripts/windows.sh once (it builds Qt
+   from Debian's sources, about 40 minutes), or set PONDREL_WIN_SEED=<file.tar.zst>
+   (.ci/run sets it to ../shared/windows/$(basename "$prefix").tar.zst
+   beside the checkout when that file is there).
+SKIP
+    cat "$skip_note"
     exit 0
 fi
 
@@ -62,6 +79,7 @@ esac
 
 unpack_seed() {
     step "Qt prefix from $seed"
+    [ -f "$seed" ] || { echo "no such file: $seed" >&2; exit 1; }
     echo "$seed_sha256  $seed" | sha256sum -c --quiet - || { echo "wrong sha256: $seed" >&2; exit 1; }
     local tmp=$cache_root/.unpack.$$
     rm -rf "$tmp" && mkdir -p "$tmp"
@@ -98,14 +116,23 @@ fetch_sources() {
 build_prefix() {
     local work=$cache_root/build-$(basename "$prefix")
     step "Qt $qt_version and QScintilla $qsci_version from Debian's sources (about 40 minutes on 2 cores)"
-    rm -rf "$work" && mkdir -p "$work/apt" "$prefix"
-    fetch_sources "$work/apt"
+    # A build that stopped (interrupted, or failed and fixed) goes on where it was: the
+    # sources stay, and Ninja redoes only what is missing.
+    if [ ! -f "$work/sources-fetched" ]; then
+        rm -rf "$work" && mkdir -p "$work/apt"
+        fetch_sources "$work/apt"
+        touch "$work/sources-fetched"
+    fi
+    mkdir -p "$prefix"
     # Qt records its toolchain file; the prefix keeps its own copy.
     cp cmake/windows/mingw-w64-x86_64.cmake "$prefix/"
     local qtbase qsci
     qtbase=$(find "$work" -maxdepth 1 -type d -name "qt6-base-*" | head -1)
     qsci=$(find "$work" -maxdepth 1 -type d -name "qscintilla2-*" | head -1)
     [ -n "$qtbase" ] && [ -n "$qsci" ] || { echo "source packages missing in $work" >&2; exit 1; }
+    # Qt 6.4.2 leaves dynamicgl on without OpenGL, and then its Windows platform plugin does
+    # not compile. Direct2D (a second platform plugin, unused) is off, and DirectWrite must go
+    # with it, or Qt6PrintSupport.dll does not link.
     cmake -S "$qtbase" -B "$work/qtbase-build" -G Ninja \
         -DCMAKE_TOOLCHAIN_FILE="$prefix/mingw-w64-x86_64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_BUILD_TYPE=Release -DBUILD_SHARED_LIBS=ON \
@@ -114,6 +141,7 @@ build_prefix() {
         -DFEATURE_opengl=OFF -DFEATURE_vulkan=OFF -DFEATURE_sql=OFF -DFEATURE_network=OFF \
         -DFEATURE_dbus=OFF -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_icu=OFF \
         -DFEATURE_jpeg=OFF -DFEATURE_zstd=OFF -DFEATURE_tabletevent=OFF \
+        -DFEATURE_dynamicgl=OFF -DFEATURE_direct2d=OFF -DFEATURE_directwrite=OFF \
         -DFEATURE_printsupport=ON -DFEATURE_testlib=ON -DFEATURE_widgets=ON \
         -DFEATURE_freetype=ON -DFEATURE_system_freetype=OFF -DFEATURE_system_zlib=OFF \
         -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF -DFEATURE_system_harfbuzz=OFF \

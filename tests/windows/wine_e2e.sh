@@ -85,16 +85,31 @@ open_menu() {
     sleep 0.3
     echo "$menu"
 }
-menu=$(open_menu)
-xdotool key --window "$menu" Down Right Return   # Launch > Mail
+# Opens the menu and moves in it with the given keys; prints the menu's window. Under Wine
+# on a busy machine the window found sometimes goes away before the keys reach it
+# (xdotool: BadWindow); moving chose nothing yet, so the menu is opened again.
+open_menu_at() {
+    local attempt menu
+    for attempt in 1 2 3; do
+        menu=$(open_menu)
+        xdotool key --window "$menu" "$@" 2>/dev/null && { echo "$menu"; return 0; }
+        echo "the menu's window went away before the keys (attempt $attempt); opening it again" >&2
+    done
+    fail "the menu's window went away three times"
+}
+# Return chooses the entry and the menu's window goes away, sometimes before xdotool sends
+# the key's release (BadWindow): no fault, what the entry did is checked after it.
+choose() { xdotool key --window "$1" Return 2>/dev/null || true; }
+menu=$(open_menu_at Down Right)   # Launch > Mail
+choose "$menu"
 wait_log_lines 4 200
 # Each path starts its own winebrowser: they reach the recorder in any order.
 mail=$(printf '%s\n' "$files/mail 1.txt" "$files/mail2.dat" "$files/Größe.txt" | sort)
 [ "$(sed -n '2,$p' "$log" | sort)" = "$mail" ] || fail "Launch > Mail did not open the task's paths"
 
 # Exit: the last entry of the menu.
-menu=$(open_menu)
-xdotool key --window "$menu" Up Return
+menu=$(open_menu_at Up)   # Exit
+choose "$menu"
 code=0
 wait "$app" || code=$?
 [ "$code" = 0 ] || fail "exit code $code"
