@@ -10,13 +10,15 @@
 #endif
 
 namespace {
-const char* const Usage = "Usage:\n"
-                          "  pondrel                     sit in the tray\n"
-                          "  pondrel SCRIPT.pnts         edit the task script\n"
-                          "  pondrel SCRIPT.pnts run     run the task script (any further argument)\n"
-                          "  pondrel LIST.pntl           edit the task list; OK makes it the current task list\n"
-                          "  pondrel --help              show this text\n"
-                          "  pondrel --version           show the version\n";
+//: Keep the command lines as they are and the descriptions in one column.
+const char* const Usage = QT_TRANSLATE_NOOP("usage",
+    "Usage:\n"
+    "  pondrel                     sit in the tray\n"
+    "  pondrel SCRIPT.pnts         edit the task script\n"
+    "  pondrel SCRIPT.pnts run     run the task script (any further argument)\n"
+    "  pondrel LIST.pntl           edit the task list; OK makes it the current task list\n"
+    "  pondrel --help              show this text\n"
+    "  pondrel --version           show the version\n");
 
 void show(const QString& text)
 {
@@ -34,7 +36,7 @@ bool ShowUsageOrVersion(const QStringList& arguments)
     if (arguments.isEmpty())
         return false;
     if (arguments.constFirst() == QLatin1String("--help")) {
-        show(QString::fromLatin1(Usage));
+        show(QCoreApplication::translate("usage", Usage));
         return true;
     }
     if (arguments.constFirst() == QLatin1String("--version")) {
