@@ -3,7 +3,6 @@
 # stays one file. Included from src/ once pondrel_app exists.
 #   cmake --build <build> --target pondrel_lupdate   brings the .ts files up to date with the
 #                                                     sources (new texts come in unfinished)
-set(PONDREL_LANGUAGES de fr)
 set(PONDREL_TS_DIR ${PROJECT_SOURCE_DIR}/translations)
 
 # Qt 6's own tools first: /usr/bin/lrelease on Debian is qtchooser's, which runs Qt 5's.

@@ -191,7 +191,7 @@
     <name>TfrmDLGSettings</name>
     <message>
         <source>pondrel :: Settings</source>
-        <translation>pondrel&#xa0;:: Paramètres</translation>
+        <translation>pondrel :: Paramètres</translation>
     </message>
     <message>
         <source>Current Task List : </source>
@@ -226,7 +226,7 @@
     <name>TfrmDLGTaskEditor</name>
     <message>
         <source>pondrel :: Task Editor ::</source>
-        <translation>pondrel&#xa0;:: Éditeur de tâche&#xa0;::</translation>
+        <translation>pondrel :: Éditeur de tâche ::</translation>
     </message>
     <message>
         <source>Insert Filename of existing file</source>
@@ -293,7 +293,7 @@
     <name>frmDLGTaskEditor</name>
     <message>
         <source>pondrel :: Task Editor ::</source>
-        <translation>pondrel&#xa0;:: Éditeur de tâche&#xa0;::</translation>
+        <translation>pondrel :: Éditeur de tâche ::</translation>
     </message>
     <message>
         <source>&amp;File</source>

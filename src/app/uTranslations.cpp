@@ -2,14 +2,12 @@
 #include "app/uTranslations.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
 
-// The resources live in a static library: nothing would pull their initialiser in. Registered
-// on first need only: an English start never touches them.
+// The resources live in a static library: nothing would pull their initialiser in.
 static void ensureTranslationResources()
 {
     static const bool initialised = [] {
@@ -29,15 +27,15 @@ bool shipped(const QString& language)
     return QFile::exists(OwnFolder + QStringLiteral("pondrel_%1.qm").arg(language));
 }
 
-bool install(QCoreApplication& app, const QString& fileName, const QStringList& folders)
+QTranslator* install(QCoreApplication& app, const QString& fileName, const QStringList& folders)
 {
     auto* translator = new QTranslator(&app);
     for (const QString& folder : folders) {
-        if (translator->load(fileName, folder))
-            return app.installTranslator(translator);
+        if (translator->load(fileName, folder) && app.installTranslator(translator))
+            return translator;
     }
     delete translator;
-    return false;
+    return nullptr;
 }
 } // namespace
 
@@ -54,15 +52,28 @@ QString TranslationLanguage(const QStringList& uiLanguages)
     return QString();
 }
 
+QList<QTranslator*> InstallLanguage(QCoreApplication& app, const QString& language)
+{
+    ensureTranslationResources();
+    const QList<QTranslator*> translators {
+        install(app, QStringLiteral("pondrel_") + language, { OwnFolder }),
+        // Qt's own: in Qt's folder where Qt is installed (Linux), else in a folder
+        // "translations" beside the program, as the Windows builds carry it.
+        install(app, QStringLiteral("qtbase_") + language,
+            { QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+                QCoreApplication::applicationDirPath() + QStringLiteral("/translations") }),
+    };
+    QList<QTranslator*> installed;
+    for (QTranslator* translator : translators) {
+        if (translator)
+            installed.append(translator);
+    }
+    return installed;
+}
+
 void InstallTranslations(QCoreApplication& app)
 {
     const QString language = TranslationLanguage(QLocale::system().uiLanguages());
-    if (language.isEmpty())
-        return;
-    install(app, QStringLiteral("pondrel_") + language, { OwnFolder });
-    // Qt's own translation: Qt's folder where Qt is installed (Linux), else a folder
-    // "translations" beside the program, as Windows installs carry it.
-    install(app, QStringLiteral("qtbase_") + language,
-        { QLibraryInfo::path(QLibraryInfo::TranslationsPath),
-            QCoreApplication::applicationDirPath() + QStringLiteral("/translations") });
+    if (!language.isEmpty())
+        InstallLanguage(app, language);
 }

@@ -35,6 +35,9 @@ chmod 700 "$XDG_RUNTIME_DIR"
 unset XDG_CURRENT_DESKTOP DESKTOP_SESSION DBUS_SESSION_BUS_ADDRESS WAYLAND_DISPLAY QT_QPA_PLATFORM
 unset GNOME_DESKTOP_SESSION_ID KDE_FULL_SESSION
 export QT_QPA_PLATFORM=xcb
+# English texts, whatever the machine's locale: a test that wants another language sets it.
+unset LC_ALL LC_MESSAGES LANGUAGE
+export LANG=C.UTF-8
 
 export PONDREL_TEST_ROOT="$root" PONDREL_OPENED_LOG="$root/opened.log"
 : > "$PONDREL_OPENED_LOG"
