@@ -42,6 +42,11 @@
 
 #include <optional>
 
+// The source tree's translations/ folder, from CMake.
+#ifndef PONDREL_TS_DIR
+#define PONDREL_TS_DIR "translations"
+#endif
+
 namespace {
 
 const QString Open = QStringLiteral("[[");
@@ -389,7 +394,10 @@ private slots:
         SetUseNativeFileDialogs(false);
     }
 
-    void cleanupTestCase() { m_configHome.reset(); }
+    void cleanupTestCase()
+    {
+        m_configHome.reset();
+    }
 
     void languageChosen_data()
     {
@@ -431,7 +439,9 @@ private slots:
         QVERIFY2(unmarked.isEmpty(), qPrintable(QStringLiteral("not translatable:\n") + unmarked.join(u'\n')));
         // The parts a report is made of are translated too.
         const QString everything = all.join(u'\n');
-        for (const char* part : { "[[the desktop could not start a handler for it]]", "[[\n(and 2 more)]]",
+        for (const char* part : {
+                 "[[the desktop could not start a handler for it]]",
+                 "[[\n(and 2 more)]]",
 #ifndef Q_OS_WIN
                  "[[Not a regular file]]",
 #endif
