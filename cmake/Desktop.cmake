@@ -62,5 +62,7 @@ the tasks. pondrel has editors for both file types and is their file handler.")
     set(CPACK_STRIP_FILES ON)
     # The action images come from the icon theme; files and folders open through xdg-open.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "adwaita-icon-theme, xdg-utils")
+    # Qt's own texts (buttons, file dialogs) in the languages pondrel is translated into.
+    set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
     include(CPack)
 endif()

@@ -182,6 +182,13 @@ cp "$prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 cp "$mingw_gcc/libgcc_s_seh-1.dll" "$mingw_gcc/libstdc++-6.dll" \
    /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
+# Qt's own texts (buttons, file dialogs) in pondrel's languages; the files are the same on
+# every system, so this machine's serve.
+mkdir -p "$stage/translations"
+for language in de fr; do
+    qm=/usr/share/qt6/translations/qtbase_$language.qm
+    [ ! -f "$qm" ] || cp "$qm" "$stage/translations/"
+done
 
 step "portable zip and MSI"
 version=$(sed -n 's/^project(pondrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

@@ -3,6 +3,7 @@
 
 #include "app/uDispatch.h"
 #include "app/uMain.h"
+#include "app/uTranslations.h"
 #include "app/uUsage.h"
 #include "config/uConfig.h"
 #include "forms/uErrorReport.h"
@@ -119,6 +120,7 @@ void bringForward(TfrmMain* window)
 
 int RunPondrel(TPondrelApplication& app, const QStringList& arguments)
 {
+    InstallTranslations(app);
     app.setWindowIcon(PondrelAppIcon());
     if (ShowUsageOrVersion(arguments) || DispatchCommandLine(arguments))
         return 0;

@@ -49,8 +49,8 @@
 TfrmMain* frmMain = nullptr;
 
 namespace {
-const QString TrayHint = QStringLiteral("R.Click for menu, Double Click for Editor");
-const QString ExitAnywayQuestion = QStringLiteral("The settings could not be saved. Exit anyway?");
+const char* const TrayHint = QT_TRANSLATE_NOOP("TfrmMain", "R.Click for menu, Double Click for Editor");
+const char* const ExitAnywayQuestion = QT_TRANSLATE_NOOP("TfrmMain", "The settings could not be saved. Exit anyway?");
 
 // A plain QWidget is a "filler" to screen readers; the stand-in window is a window of its own.
 QAccessibleInterface* StandInAccessible(const QString& className, QObject* object)
@@ -74,7 +74,7 @@ TfrmMain::TfrmMain(QWidget* parent)
     frmMain = this;
     buildMenu();
 
-    m_tray = new TTrayIcon(m_popMain, TrayHint, TrayWaitMs, this);
+    m_tray = new TTrayIcon(m_popMain, tr(TrayHint), TrayWaitMs, this);
     connect(m_tray, &TTrayIcon::editorRequested, m_ui->actApplicationEditor, &QAction::trigger);
     connect(m_tray, &TTrayIcon::standInWanted, this, &TfrmMain::showFallbackWindow);
 
@@ -100,7 +100,7 @@ void TfrmMain::buildMenu()
 
     m_popMain = new QMenu(this);
     m_popMain->setObjectName(QStringLiteral("popMain"));
-    m_mnuLaunch = m_popMain->addAction(QStringLiteral("Launch"));
+    m_mnuLaunch = m_popMain->addAction(tr("Launch"));
     m_mnuLaunch->setObjectName(QStringLiteral("mnuLaunch"));
     m_mnuLaunch->setEnabled(false);
     m_launchMenu = new TLaunchMenu(m_popMain, m_mnuLaunch, [this](QString path) { mnuLaunchItemClick(path); });
@@ -267,7 +267,7 @@ bool TfrmMain::FormClose()
 {
     QString stopScript;
     const bool stored = errorreport::Guarded([this, &stopScript] { storeOnExit(stopScript); });
-    if (!stored && AskUser(ExitAnywayQuestion) != mrYes)
+    if (!stored && AskUser(tr(ExitAnywayQuestion)) != mrYes)
         return false;
     // The settings are stored (or given up): a failing exit script is reported, not a
     // reason to stay.
@@ -300,7 +300,7 @@ void TfrmMain::showFallbackWindow(bool show)
     if (!findChild<QLabel*>(QStringLiteral("lblHint"))) {
         // Built only here: text on a window that is never shown would cost the resident
         // tray application the font machinery.
-        auto* hint = new QLabel(TrayHint, this);
+        auto* hint = new QLabel(tr(TrayHint), this);
         hint->setObjectName(QStringLiteral("lblHint"));
         hint->setAlignment(Qt::AlignCenter);
         hint->setWordWrap(true);

@@ -1,6 +1,10 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "app/uUsage.h"
 
+#include "app/uTranslations.h"
+
+#include <QCoreApplication>
+
 #ifdef Q_OS_WIN
 #include <QMessageBox>
 #else
@@ -8,13 +12,15 @@
 #endif
 
 namespace {
-const char* const Usage = "Usage:\n"
-                          "  pondrel                     sit in the tray\n"
-                          "  pondrel SCRIPT.pnts         edit the task script\n"
-                          "  pondrel SCRIPT.pnts run     run the task script (any further argument)\n"
-                          "  pondrel LIST.pntl           edit the task list; OK makes it the current task list\n"
-                          "  pondrel --help              show this text\n"
-                          "  pondrel --version           show the version\n";
+//: Keep the command lines as they are and the descriptions in one column.
+const char* const Usage = QT_TRANSLATE_NOOP("usage",
+    "Usage:\n"
+    "  pondrel                     sit in the tray\n"
+    "  pondrel SCRIPT.pnts         edit the task script\n"
+    "  pondrel SCRIPT.pnts run     run the task script (any further argument)\n"
+    "  pondrel LIST.pntl           edit the task list; OK makes it the current task list\n"
+    "  pondrel --help              show this text\n"
+    "  pondrel --version           show the version\n");
 
 // The text asked for, or an empty one when the command line asks for neither.
 QString usageOrVersion(const QStringList& arguments)
@@ -22,7 +28,7 @@ QString usageOrVersion(const QStringList& arguments)
     if (arguments.isEmpty())
         return QString();
     if (arguments.constFirst() == QLatin1String("--help"))
-        return QString::fromLatin1(Usage);
+        return QCoreApplication::translate("usage", Usage);
     if (arguments.constFirst() == QLatin1String("--version"))
         return QStringLiteral("pondrel " PONDREL_VERSION "\n");
     return QString();
@@ -54,6 +60,14 @@ bool PrintUsageOrVersion(const QStringList& arguments)
     Q_UNUSED(arguments);
     return false;
 #else
+    if (usageOrVersion(arguments).isEmpty())
+        return false;
+    // A core application needs no display; it carries the user's language.
+    int argc = 1;
+    char name[] = "pondrel";
+    char* argv[] = { name, nullptr };
+    QCoreApplication app(argc, argv);
+    InstallTranslations(app);
     return ShowUsageOrVersion(arguments);
 #endif
 }

@@ -3,6 +3,8 @@
 
 #include "platform/uFileError.h"
 
+#include <QCoreApplication>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,7 +17,7 @@ bool ini::readFile(const QString& path, qint32 bufferSize, QByteArray& buffer)
     if (info.isDir())
         return false;
     if (info.exists() && !info.isFile())
-        throw EFileError::openFailed(path, QStringLiteral("Not a regular file"));
+        throw EFileError::openFailed(path, QCoreApplication::translate("EFileError", "Not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         if (!QFileInfo::exists(path))
@@ -25,7 +27,7 @@ bool ini::readFile(const QString& path, qint32 bufferSize, QByteArray& buffer)
     const qint64 chunk = bufferSize > 0 ? bufferSize : MaxFileSize;
     const qint64 expected = file.size();
     if (expected > MaxFileSize)
-        throw EFileError::openFailed(path, QStringLiteral("File is too large"));
+        throw EFileError::openFailed(path, QCoreApplication::translate("EFileError", "File is too large"));
 
     buffer = QByteArray(qsizetype(expected), Qt::Uninitialized);
     qint64 got = 0;
@@ -47,7 +49,7 @@ bool ini::readFile(const QString& path, qint32 bufferSize, QByteArray& buffer)
         if (n == 0)
             break;
         if (buffer.size() + n > MaxFileSize)
-            throw EFileError::openFailed(path, QStringLiteral("File is too large"));
+            throw EFileError::openFailed(path, QCoreApplication::translate("EFileError", "File is too large"));
         buffer.append(more, qsizetype(n));
     }
     return true;

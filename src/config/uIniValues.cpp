@@ -4,6 +4,8 @@
 #include "config/uIniEngine.h"
 #include "config/uIniSyntax.h"
 
+#include <QCoreApplication>
+
 namespace ini {
 
 bool toInt32(QStringView text, qint32& result)
@@ -95,18 +97,21 @@ EIniValueError::EIniValueError(const QString& message)
 EIniValueError EIniValueError::lineBreak(const QString& key, const QString& value)
 {
     return EIniValueError(
-        QStringLiteral("\"%1\" cannot be stored under \"%2\": it holds a line break").arg(value, key));
+        QCoreApplication::translate("TIniEngine", "\"%1\" cannot be stored under \"%2\": it holds a line break")
+            .arg(value, key));
 }
 
 EIniValueError EIniValueError::lineBreakInKey(const QString& key)
 {
-    return EIniValueError(QStringLiteral("The key \"%1\" cannot be stored: it holds a line break").arg(key));
+    return EIniValueError(
+        QCoreApplication::translate("TIniEngine", "The key \"%1\" cannot be stored: it holds a line break").arg(key));
 }
 
 EIniValueError EIniValueError::lineBreakInSectionName(const QString& section)
 {
     return EIniValueError(
-        QStringLiteral("The section name \"%1\" cannot be stored: it holds a line break").arg(section));
+        QCoreApplication::translate("TIniEngine", "The section name \"%1\" cannot be stored: it holds a line break")
+            .arg(section));
 }
 
 bool IsIniStorable(const QString& text)
@@ -138,6 +143,6 @@ TColor StringToColor(const QString& text)
             return entry.color;
     qint32 value = 0;
     if (!ini::toInt32(text, value))
-        throw EConvertError(QStringLiteral("\"%1\" is an invalid integer").arg(text));
+        throw EConvertError(QCoreApplication::translate("TIniEngine", "\"%1\" is an invalid integer").arg(text));
     return TColor(value);
 }

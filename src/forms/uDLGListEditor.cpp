@@ -186,7 +186,7 @@ TfrmDLGListEditor::~TfrmDLGListEditor() = default;
 
 bool TfrmDLGListEditor::FormCloseQuery()
 {
-    return errorreport::Guarded([this] { questionStep(QStringLiteral("File has changed, save before close?")); });
+    return errorreport::Guarded([this] { questionStep(tr("File has changed, save before close?")); });
 }
 
 void TfrmDLGListEditor::acceptList()
@@ -217,8 +217,8 @@ void TfrmDLGListEditor::saveStep()
 void TfrmDLGListEditor::saveAs()
 {
     TSharedFileDialog& dialog = dlgSave();
-    dialog.setTitle(QStringLiteral("Save Task List..."));
-    dialog.setFilter(filetypes::TaskListFilter);
+    dialog.setTitle(tr("Save Task List..."));
+    dialog.setFilter(filetypes::TaskListFilter());
     dialog.setDefaultExtension(filetypes::TaskListExtension);
     if (dialog.execute(this))
         SaveTaskList(dialog.fileName());
@@ -284,7 +284,7 @@ void TfrmDLGListEditor::SaveTaskList(const QString& path)
 void TfrmDLGListEditor::actFileNewExecute()
 {
     errorreport::Guarded([this] {
-        questionStep(QStringLiteral("File has changed, save first?"));
+        questionStep(tr("File has changed, save first?"));
         m_ui->lvTasks->clear();
         ListFileName.clear();
         ListModified = false;
@@ -294,10 +294,10 @@ void TfrmDLGListEditor::actFileNewExecute()
 void TfrmDLGListEditor::actFileOpenExecute()
 {
     errorreport::Guarded([this] {
-        questionStep(QStringLiteral("File is modified, save first?"));
+        questionStep(tr("File is modified, save first?"));
         TSharedFileDialog& dialog = dlgOpen();
-        dialog.setTitle(QStringLiteral("Load Task List..."));
-        dialog.setFilter(filetypes::TaskListFilter);
+        dialog.setTitle(tr("Load Task List..."));
+        dialog.setFilter(filetypes::TaskListFilter());
         if (dialog.execute(this))
             LoadTaskList(dialog.fileName());
     });
@@ -370,7 +370,7 @@ void TfrmDLGListEditor::actTaskDeleteExecute()
 {
     errorreport::Guarded([this] {
         // Only Yes deletes: a question closed unanswered is no consent.
-        if (AskUser(QStringLiteral("This action will delete the entries, there is no undo...are you sure?")) != mrYes)
+        if (AskUser(tr("This action will delete the entries, there is no undo...are you sure?")) != mrYes)
             return;
         // From the last row to the first; each run of adjacent selected rows goes in one
         // removal, since removing rows one by one is quadratic on a long list.

@@ -33,7 +33,7 @@
 
 namespace {
 
-const QString CaptionPrefix = QStringLiteral("pondrel :: Task Editor ::");
+const char* const CaptionPrefix = QT_TRANSLATE_NOOP("TfrmDLGTaskEditor", "pondrel :: Task Editor ::");
 
 // Gutter margins from left to right. The separator is two one-pixel margins: white, then grey.
 enum Margin { MarginBookmarks, MarginNumbers, MarginChanges, MarginSepWhite, MarginSepGrey, MarginFold, MarginCount };
@@ -159,7 +159,7 @@ TfrmDLGTaskEditor::TfrmDLGTaskEditor(QWidget* owner)
 {
     m_ui->setupUi(this);
     setWindowIcon(PondrelAppIcon());
-    setWindowTitle(CaptionPrefix);
+    setWindowTitle(tr(CaptionPrefix));
 
     resize(formframe::FittedSize(*this, size(), owner));
     formframe::CentreOnScreen(*this, owner);
@@ -211,15 +211,17 @@ void TfrmDLGTaskEditor::setupFileDialogs()
 {
     m_dlgFilename = new QFileDialog(this);
     m_dlgFilename->setObjectName(QStringLiteral("dlgFilename"));
-    m_dlgFilename->setWindowTitle(QStringLiteral("Insert Filename of existing file"));
-    m_dlgFilename->setNameFilter(QtFileFilter(QStringLiteral("Any File|*.*")));
+    m_dlgFilename->setWindowTitle(tr("Insert Filename of existing file"));
+    m_dlgFilename->setNameFilter(QtFileFilter(
+        //: A file dialog's filter: only the part before "|" is translated.
+        tr("Any File|*.*")));
     m_dlgFilename->setAcceptMode(QFileDialog::AcceptOpen);
     m_dlgFilename->setFileMode(QFileDialog::ExistingFile);
     m_dlgFilename->setViewMode(QFileDialog::Detail);
 
     m_dlgDir = new QFileDialog(this);
     m_dlgDir->setObjectName(QStringLiteral("dlgDir"));
-    m_dlgDir->setWindowTitle(QStringLiteral("Select Directory To Insert"));
+    m_dlgDir->setWindowTitle(tr("Select Directory To Insert"));
     m_dlgDir->setAcceptMode(QFileDialog::AcceptOpen);
     m_dlgDir->setFileMode(QFileDialog::Directory);
     m_dlgDir->setOption(QFileDialog::ShowDirsOnly, true);
@@ -372,7 +374,7 @@ void TfrmDLGTaskEditor::setModified(bool modified)
 void TfrmDLGTaskEditor::updateCaption()
 {
     setWindowTitle(
-        CaptionPrefix + QLatin1Char(' ') + filetypes::LastPathPart(ScriptFileName, filetypes::WindowsSeparators));
+        tr(CaptionPrefix) + QLatin1Char(' ') + filetypes::LastPathPart(ScriptFileName, filetypes::WindowsSeparators));
 }
 
 void TfrmDLGTaskEditor::LoadTaskScript(const QString& fileName)
@@ -458,7 +460,7 @@ void TfrmDLGTaskEditor::fileSaveAs()
 void TfrmDLGTaskEditor::actFileNewExecute()
 {
     errorreport::Guarded([this] {
-        if (AskUser(QStringLiteral("Are you sure, this will clear the current task?")) != mrYes)
+        if (AskUser(tr("Are you sure, this will clear the current task?")) != mrYes)
             return;
         QsciScintilla* ed = m_ui->synEdit;
         m_changeBar->restart([ed] {
@@ -474,8 +476,7 @@ void TfrmDLGTaskEditor::actFileNewExecute()
 void TfrmDLGTaskEditor::actFileOpenExecute()
 {
     errorreport::Guarded([this] {
-        if (isModified() && !ScriptFileName.isEmpty()
-            && AskUser(QStringLiteral("Editor has changed, save first?")) == mrYes)
+        if (isModified() && !ScriptFileName.isEmpty() && AskUser(tr("Editor has changed, save first?")) == mrYes)
             fileSave();
         TSharedFileDialog& dialog = dlgOpenTaskScript();
         if (dialog.execute(this))
@@ -543,7 +544,7 @@ bool TfrmDLGTaskEditor::FormCloseQuery()
 {
     if (ScriptFileName.isEmpty() || !isModified())
         return true;
-    if (AskUser(QStringLiteral("File has changed, save before close?")) != mrYes)
+    if (AskUser(tr("File has changed, save before close?")) != mrYes)
         return true;
     // A failed save keeps the window open, so the text can still be saved elsewhere.
     return errorreport::Guarded([this] { fileSave(); });

@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 #include <exception>
@@ -29,7 +30,7 @@ template <typename Body> bool Guarded(Body&& body) noexcept
     } catch (const std::exception& error) {
         ShowError(QString::fromUtf8(error.what()));
     } catch (...) {
-        ShowError(QStringLiteral("Unknown error"));
+        ShowError(QCoreApplication::translate("errorreport", "Unknown error"));
     }
     return false;
 }

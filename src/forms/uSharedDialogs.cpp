@@ -164,16 +164,16 @@ TSharedFileDialog& dlgSave()
 TSharedFileDialog& dlgOpenTaskScript()
 {
     TSharedFileDialog& dialog = dlgOpen();
-    dialog.setTitle(QStringLiteral("Load Task Script..."));
-    dialog.setFilter(filetypes::TaskScriptFilter);
+    dialog.setTitle(QCoreApplication::translate("TSharedFileDialog", "Load Task Script..."));
+    dialog.setFilter(filetypes::TaskScriptFilter());
     return dialog;
 }
 
 TSharedFileDialog& dlgSaveTaskScript()
 {
     TSharedFileDialog& dialog = dlgSave();
-    dialog.setTitle(QStringLiteral("Save Task Script As..."));
-    dialog.setFilter(filetypes::TaskScriptFilter);
+    dialog.setTitle(QCoreApplication::translate("TSharedFileDialog", "Save Task Script As..."));
+    dialog.setFilter(filetypes::TaskScriptFilter());
     dialog.setDefaultExtension(filetypes::TaskScriptExtension);
     return dialog;
 }

@@ -58,7 +58,7 @@ void setAutostart(bool enabled)
     const QString path = entryPath();
     if (!enabled) {
         if (QFile::exists(path) && !QFile::remove(path))
-            throw EFileError(QStringLiteral("Unable to delete file \"%1\"").arg(path));
+            throw EFileError(QCoreApplication::translate("EFileError", "Unable to delete file \"%1\"").arg(path));
         return;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());

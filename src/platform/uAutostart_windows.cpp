@@ -29,7 +29,8 @@ void setAutostart(bool enabled)
         run.remove(ValueName);
     run.sync();
     if (run.status() != QSettings::NoError)
-        throw EFileError(QStringLiteral("Unable to write the registry key \"%1\"").arg(RunKey));
+        throw EFileError(
+            QCoreApplication::translate("EFileError", "Unable to write the registry key \"%1\"").arg(RunKey));
 }
 
 } // namespace platform

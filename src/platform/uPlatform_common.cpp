@@ -4,6 +4,7 @@
 #include "platform/uPlatform.h"
 #include "platform/uPlatform_p.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 
 #include <QDir>
@@ -62,7 +63,7 @@ bool openWithDefaultHandler(const QString& path, QString* why)
     if (const OpenHandler handler = openHandler()) {
         const bool opened = handler(path);
         if (!opened && why)
-            *why = QStringLiteral("the desktop could not start a handler for it");
+            *why = QCoreApplication::translate("platform", "the desktop could not start a handler for it");
         return opened;
     }
     return openDefault(path, why);

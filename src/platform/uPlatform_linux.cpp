@@ -3,6 +3,7 @@
 #include "platform/uPlatform.h"
 #include "platform/uPlatform_p.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
@@ -133,7 +134,7 @@ bool openDefault(const QString& path, QString* why)
         return true;
     // Qt reports only that xdg-open could not be started, not what a handler did later.
     if (why)
-        *why = QStringLiteral("the desktop could not start a handler for it");
+        *why = QCoreApplication::translate("platform", "the desktop could not start a handler for it");
     return false;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/uPlatform_p.h"
 #include "platform/win32/uWin32.h"
 
+#include <QCoreApplication>
+
 #include <string>
 
 namespace platform {
@@ -78,10 +80,10 @@ QString createFailureReason(const QString& path, const QString& fallback)
 {
     win32::FileTimes times;
     if (win32::directoryExists(utf8(path)) || (win32::fileTimes(utf8(path), times) && times.readOnly))
-        return QStringLiteral("Access is denied.");
+        return QCoreApplication::translate("platform", "Access is denied.");
     const qsizetype cut = qMax(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));
     if (cut > 0 && !win32::directoryExists(utf8(path.left(cut))))
-        return QStringLiteral("The system cannot find the path specified.");
+        return QCoreApplication::translate("platform", "The system cannot find the path specified.");
     return fallback;
 }
 

@@ -2,7 +2,9 @@
 #include "platform/uTextFile.h"
 
 #include "platform/uFileError.h"
+
 #include "platform/uPlatform.h"
+#include <QCoreApplication>
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +20,7 @@ QByteArray readBytes(const QString& path)
     // hang on one. Folders are left to QFile, which names the fault itself.
     const QFileInfo info(path);
     if (info.exists() && !info.isFile() && !info.isDir())
-        throw EFileError::openFailed(path, QStringLiteral("Not a regular file"));
+        throw EFileError::openFailed(path, QCoreApplication::translate("EFileError", "Not a regular file"));
 
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -31,7 +33,7 @@ QByteArray readBytes(const QString& path)
     constexpr qint64 Chunk = 1 << 16;
     for (;;) {
         if (bytes.size() > MaxTextFileSize)
-            throw EFileError::openFailed(path, QStringLiteral("File is too large"));
+            throw EFileError::openFailed(path, QCoreApplication::translate("EFileError", "File is too large"));
         const qsizetype old = bytes.size();
         bytes.resize(old + Chunk);
         const qint64 got = file.read(bytes.data() + old, Chunk);

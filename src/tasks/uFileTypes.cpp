@@ -1,7 +1,21 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "tasks/uFileTypes.h"
 
+#include <QCoreApplication>
+
 namespace filetypes {
+
+QString TaskScriptFilter()
+{
+    //: A file dialog's filter: only the part before "|" is translated.
+    return QCoreApplication::translate("filetypes", "pondrel Task Script|*.pnts");
+}
+
+QString TaskListFilter()
+{
+    //: A file dialog's filter: only the part before "|" is translated.
+    return QCoreApplication::translate("filetypes", "pondrel Task List|*.pntl");
+}
 
 QString LastPathPart(const QString& path, QStringView separators)
 {

@@ -10,9 +10,9 @@ namespace filetypes {
 
 inline const QString TaskScriptExtension = QStringLiteral(".pnts");
 inline const QString TaskListExtension = QStringLiteral(".pntl");
-// "Description|pattern", as the dialogs are given them.
-inline const QString TaskScriptFilter = QStringLiteral("pondrel Task Script|*.pnts");
-inline const QString TaskListFilter = QStringLiteral("pondrel Task List|*.pntl");
+// "Description|pattern", as the dialogs are given them, in the user's language.
+QString TaskScriptFilter();
+QString TaskListFilter();
 
 // Every character that ends a folder part in a Windows path, drive colon included.
 inline constexpr QStringView WindowsSeparators = u"\\/:";

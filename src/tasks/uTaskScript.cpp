@@ -26,11 +26,14 @@ constexpr int ListedFailures = 10;
 EFileError openFailures(const QString& scriptPath, const QStringList& failures, int attempts)
 {
     QString message
-        = QStringLiteral("Unable to open %1 of %2 paths of \"%3\":").arg(failures.size()).arg(attempts).arg(scriptPath);
+        = QCoreApplication::translate("RunTaskScript", "Unable to open %1 of %n paths of \"%2\":", nullptr, attempts)
+              .arg(failures.size())
+              .arg(scriptPath);
     for (const QString& failure : failures.mid(0, ListedFailures))
         message += QLatin1Char('\n') + failure;
     if (failures.size() > ListedFailures)
-        message += QStringLiteral("\n(and %1 more)").arg(failures.size() - ListedFailures);
+        message += QCoreApplication::translate(
+            "RunTaskScript", "\n(and %n more)", nullptr, int(failures.size() - ListedFailures));
     return EFileError(message);
 }
 } // namespace

@@ -1,0 +1,403 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="de">
+<context>
+    <name>EFileError</name>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Keine reguläre Datei</translation>
+    </message>
+    <message>
+        <source>File is too large</source>
+        <translation>Die Datei ist zu groß</translation>
+    </message>
+    <message>
+        <source>Unable to delete file &quot;%1&quot;</source>
+        <translation>Die Datei „%1“ kann nicht gelöscht werden</translation>
+    </message>
+    <message>
+        <source>Unable to write the registry key &quot;%1&quot;</source>
+        <translation>Der Registrierungsschlüssel „%1“ kann nicht geschrieben werden</translation>
+    </message>
+    <message>
+        <source>Unable to open file &quot;%1&quot;: %2</source>
+        <translation>Die Datei „%1“ kann nicht geöffnet werden: %2</translation>
+    </message>
+    <message>
+        <source>Unable to create file &quot;%1&quot;: %2</source>
+        <translation>Die Datei „%1“ kann nicht erstellt werden: %2</translation>
+    </message>
+</context>
+<context>
+    <name>RunTaskScript</name>
+    <message numerus="yes">
+        <source>Unable to open %1 of %n paths of &quot;%2&quot;:</source>
+        <translation>
+            <numerusform>Der Pfad aus „%2“ konnte nicht geöffnet werden (%1 von %n):</numerusform>
+            <numerusform>%1 von %n Pfaden aus „%2“ konnten nicht geöffnet werden:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>
+(and %n more)</source>
+        <translation>
+            <numerusform>
+(und %n weiterer)</numerusform>
+            <numerusform>
+(und %n weitere)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TFileNameEdit</name>
+    <message>
+        <source>Browse</source>
+        <translation>Durchsuchen</translation>
+    </message>
+</context>
+<context>
+    <name>TIniEngine</name>
+    <message>
+        <source>&quot;%1&quot; cannot be stored under &quot;%2&quot;: it holds a line break</source>
+        <translation>„%1“ kann nicht unter „%2“ gespeichert werden: der Wert enthält einen Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; cannot be stored: it holds a line break</source>
+        <translation>Der Schlüssel „%1“ kann nicht gespeichert werden: er enthält einen Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>The section name &quot;%1&quot; cannot be stored: it holds a line break</source>
+        <translation>Der Abschnittsname „%1“ kann nicht gespeichert werden: er enthält einen Zeilenumbruch</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is an invalid integer</source>
+        <translation>„%1“ ist keine gültige Ganzzahl</translation>
+    </message>
+</context>
+<context>
+    <name>TSharedFileDialog</name>
+    <message>
+        <source>Load Task Script...</source>
+        <translation>Aufgabenskript laden...</translation>
+    </message>
+    <message>
+        <source>Save Task Script As...</source>
+        <translation>Aufgabenskript speichern unter...</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAsk</name>
+    <message>
+        <source>Question</source>
+        <translation>Frage</translation>
+    </message>
+    <message>
+        <source>Question Here?
+
+</source>
+        <translation>Frage hier?
+
+</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Ja</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Nein</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmDLGListEditor</name>
+    <message>
+        <source>pondrel Task List Editor</source>
+        <translation>pondrel-Aufgabenlisten-Editor</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation>Dateiname</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>A&amp;dd</source>
+        <translation>&amp;Hinzufügen</translation>
+    </message>
+    <message>
+        <source>Ed&amp;it</source>
+        <translation>Bea&amp;rbeiten</translation>
+    </message>
+    <message>
+        <source>De&amp;lete</source>
+        <translation>&amp;Löschen</translation>
+    </message>
+    <message>
+        <source>E&amp;xecute</source>
+        <translation>&amp;Ausführen</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Auswählen</translation>
+    </message>
+    <message>
+        <source>File has changed, save before close?</source>
+        <translation>Die Datei wurde geändert. Vor dem Schließen speichern?</translation>
+    </message>
+    <message>
+        <source>Save Task List...</source>
+        <translation>Aufgabenliste speichern...</translation>
+    </message>
+    <message>
+        <source>File has changed, save first?</source>
+        <translation>Die Datei wurde geändert. Zuerst speichern?</translation>
+    </message>
+    <message>
+        <source>File is modified, save first?</source>
+        <translation>Die Datei ist geändert. Zuerst speichern?</translation>
+    </message>
+    <message>
+        <source>Load Task List...</source>
+        <translation>Aufgabenliste laden...</translation>
+    </message>
+    <message>
+        <source>This action will delete the entries, there is no undo...are you sure?</source>
+        <translation>Die Einträge werden gelöscht und lassen sich nicht wiederherstellen. Sind Sie sicher?</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmDLGSettings</name>
+    <message>
+        <source>pondrel :: Settings</source>
+        <translation>pondrel :: Einstellungen</translation>
+    </message>
+    <message>
+        <source>Current Task List : </source>
+        <translation>Aktuelle Aufgabenliste: </translation>
+    </message>
+    <message>
+        <source>Select Current Task List</source>
+        <translation>Aktuelle Aufgabenliste auswählen</translation>
+    </message>
+    <message>
+        <source>pondrel Task List|*.pntl</source>
+        <translation>pondrel-Aufgabenliste|*.pntl</translation>
+    </message>
+    <message>
+        <source>Application Start Script : </source>
+        <translation>Skript beim Programmstart: </translation>
+    </message>
+    <message>
+        <source>pondrel Task Script|*.pnts</source>
+        <translation>pondrel-Aufgabenskript|*.pnts</translation>
+    </message>
+    <message>
+        <source>Application Exit Script : </source>
+        <translation>Skript beim Programmende: </translation>
+    </message>
+    <message>
+        <source>Start pondrel when I log in</source>
+        <translation>pondrel bei der Anmeldung starten</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmDLGTaskEditor</name>
+    <message>
+        <source>pondrel :: Task Editor ::</source>
+        <translation>pondrel :: Aufgaben-Editor ::</translation>
+    </message>
+    <message>
+        <source>Insert Filename of existing file</source>
+        <translation>Dateinamen einer vorhandenen Datei einfügen</translation>
+    </message>
+    <message>
+        <source>Any File|*.*</source>
+        <extracomment>A file dialog&apos;s filter: only the part before &quot;|&quot; is translated.</extracomment>
+        <translation>Alle Dateien|*.*</translation>
+    </message>
+    <message>
+        <source>Select Directory To Insert</source>
+        <translation>Einzufügendes Verzeichnis auswählen</translation>
+    </message>
+    <message>
+        <source>Are you sure, this will clear the current task?</source>
+        <translation>Die aktuelle Aufgabe wird geleert. Sind Sie sicher?</translation>
+    </message>
+    <message>
+        <source>Editor has changed, save first?</source>
+        <translation>Der Text im Editor wurde geändert. Zuerst speichern?</translation>
+    </message>
+    <message>
+        <source>File has changed, save before close?</source>
+        <translation>Die Datei wurde geändert. Vor dem Schließen speichern?</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>R.Click for menu, Double Click for Editor</source>
+        <translation>Rechtsklick: Menü, Doppelklick: Editor</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved. Exit anyway?</source>
+        <translation>Die Einstellungen konnten nicht gespeichert werden. Trotzdem beenden?</translation>
+    </message>
+    <message>
+        <source>Launch</source>
+        <translation>Starten</translation>
+    </message>
+</context>
+<context>
+    <name>errorreport</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Unbekannter Fehler</translation>
+    </message>
+</context>
+<context>
+    <name>filetypes</name>
+    <message>
+        <source>pondrel Task Script|*.pnts</source>
+        <extracomment>A file dialog&apos;s filter: only the part before &quot;|&quot; is translated.</extracomment>
+        <translation>pondrel-Aufgabenskript|*.pnts</translation>
+    </message>
+    <message>
+        <source>pondrel Task List|*.pntl</source>
+        <extracomment>A file dialog&apos;s filter: only the part before &quot;|&quot; is translated.</extracomment>
+        <translation>pondrel-Aufgabenliste|*.pntl</translation>
+    </message>
+</context>
+<context>
+    <name>frmDLGTaskEditor</name>
+    <message>
+        <source>pondrel :: Task Editor ::</source>
+        <translation>pondrel :: Aufgaben-Editor ::</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>Da&amp;tei</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>&amp;Bearbeiten</translation>
+    </message>
+    <message>
+        <source>&amp;Insert</source>
+        <translation>&amp;Einfügen</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Neu</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>Ö&amp;ffnen</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Speichern</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Speichern &amp;unter...</translation>
+    </message>
+    <message>
+        <source>&amp;Filename</source>
+        <translation>&amp;Dateiname</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Verzeichnis</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>&amp;Ausschneiden</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Kopieren</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>&amp;Einfügen</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>frmMain</name>
+    <message>
+        <source>Task List &amp;Editor</source>
+        <translation>&amp;Aufgabenlisten-Editor</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Einstellungen</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Beenden</translation>
+    </message>
+</context>
+<context>
+    <name>platform</name>
+    <message>
+        <source>the desktop could not start a handler for it</source>
+        <translation>die Arbeitsumgebung konnte kein Programm dafür starten</translation>
+    </message>
+    <message>
+        <source>Access is denied.</source>
+        <translation>Zugriff verweigert</translation>
+    </message>
+    <message>
+        <source>The system cannot find the path specified.</source>
+        <translation>Das System kann den angegebenen Pfad nicht finden.</translation>
+    </message>
+</context>
+<context>
+    <name>usage</name>
+    <message>
+        <source>Usage:
+  pondrel                     sit in the tray
+  pondrel SCRIPT.pnts         edit the task script
+  pondrel SCRIPT.pnts run     run the task script (any further argument)
+  pondrel LIST.pntl           edit the task list; OK makes it the current task list
+  pondrel --help              show this text
+  pondrel --version           show the version
+</source>
+        <extracomment>Keep the command lines as they are and the descriptions in one column.</extracomment>
+        <translation>Aufruf:
+  pondrel                     im Infobereich laufen
+  pondrel SKRIPT.pnts         das Aufgabenskript bearbeiten
+  pondrel SKRIPT.pnts run     das Aufgabenskript ausführen (auch mit jedem anderen Argument)
+  pondrel LISTE.pntl          die Aufgabenliste bearbeiten; OK macht sie zur aktuellen Liste
+  pondrel --help              diesen Text zeigen
+  pondrel --version           die Version zeigen
+</translation>
+    </message>
+</context>
+</TS>

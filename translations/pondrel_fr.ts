@@ -1,0 +1,403 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="fr">
+<context>
+    <name>EFileError</name>
+    <message>
+        <source>Not a regular file</source>
+        <translation>Ce n&apos;est pas un fichier ordinaire</translation>
+    </message>
+    <message>
+        <source>File is too large</source>
+        <translation>Le fichier est trop volumineux</translation>
+    </message>
+    <message>
+        <source>Unable to delete file &quot;%1&quot;</source>
+        <translation>Impossible de supprimer le fichier «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>Unable to write the registry key &quot;%1&quot;</source>
+        <translation>Impossible d&apos;écrire la clé de registre «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>Unable to open file &quot;%1&quot;: %2</source>
+        <translation>Impossible d&apos;ouvrir le fichier «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Unable to create file &quot;%1&quot;: %2</source>
+        <translation>Impossible de créer le fichier «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>RunTaskScript</name>
+    <message numerus="yes">
+        <source>Unable to open %1 of %n paths of &quot;%2&quot;:</source>
+        <translation>
+            <numerusform>Impossible d&apos;ouvrir le chemin de «&#xa0;%2&#xa0;» (%1 sur %n)&#xa0;:</numerusform>
+            <numerusform>Impossible d&apos;ouvrir %1 des %n chemins de «&#xa0;%2&#xa0;»&#xa0;:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>
+(and %n more)</source>
+        <translation>
+            <numerusform>
+(et %n autre)</numerusform>
+            <numerusform>
+(et %n autres)</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TFileNameEdit</name>
+    <message>
+        <source>Browse</source>
+        <translation>Parcourir</translation>
+    </message>
+</context>
+<context>
+    <name>TIniEngine</name>
+    <message>
+        <source>&quot;%1&quot; cannot be stored under &quot;%2&quot;: it holds a line break</source>
+        <translation>«&#xa0;%1&#xa0;» ne peut pas être enregistré sous «&#xa0;%2&#xa0;»&#xa0;: la valeur contient un saut de ligne</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; cannot be stored: it holds a line break</source>
+        <translation>La clé «&#xa0;%1&#xa0;» ne peut pas être enregistrée&#xa0;: elle contient un saut de ligne</translation>
+    </message>
+    <message>
+        <source>The section name &quot;%1&quot; cannot be stored: it holds a line break</source>
+        <translation>Le nom de section «&#xa0;%1&#xa0;» ne peut pas être enregistré&#xa0;: il contient un saut de ligne</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; is an invalid integer</source>
+        <translation>«&#xa0;%1&#xa0;» n&apos;est pas un nombre entier valide</translation>
+    </message>
+</context>
+<context>
+    <name>TSharedFileDialog</name>
+    <message>
+        <source>Load Task Script...</source>
+        <translation>Charger un script de tâche...</translation>
+    </message>
+    <message>
+        <source>Save Task Script As...</source>
+        <translation>Enregistrer le script de tâche sous...</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmAsk</name>
+    <message>
+        <source>Question</source>
+        <translation>Question</translation>
+    </message>
+    <message>
+        <source>Question Here?
+
+</source>
+        <translation>Question ici&#xa0;?
+
+</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Oui</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Non</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmDLGListEditor</name>
+    <message>
+        <source>pondrel Task List Editor</source>
+        <translation>Éditeur de listes de tâches pondrel</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Filename</source>
+        <translation>Nom de fichier</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nouveau</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Ouvrir</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Enregistrer &amp;sous...</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>A&amp;dd</source>
+        <translation>A&amp;jouter</translation>
+    </message>
+    <message>
+        <source>Ed&amp;it</source>
+        <translation>&amp;Modifier</translation>
+    </message>
+    <message>
+        <source>De&amp;lete</source>
+        <translation>S&amp;upprimer</translation>
+    </message>
+    <message>
+        <source>E&amp;xecute</source>
+        <translation>E&amp;xécuter</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>Sélectionner</translation>
+    </message>
+    <message>
+        <source>File has changed, save before close?</source>
+        <translation>Le fichier a été modifié. L&apos;enregistrer avant de fermer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Save Task List...</source>
+        <translation>Enregistrer la liste de tâches...</translation>
+    </message>
+    <message>
+        <source>File has changed, save first?</source>
+        <translation>Le fichier a été modifié. L&apos;enregistrer d&apos;abord&#xa0;?</translation>
+    </message>
+    <message>
+        <source>File is modified, save first?</source>
+        <translation>Le fichier est modifié. L&apos;enregistrer d&apos;abord&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Load Task List...</source>
+        <translation>Charger une liste de tâches...</translation>
+    </message>
+    <message>
+        <source>This action will delete the entries, there is no undo...are you sure?</source>
+        <translation>Les entrées vont être supprimées, sans retour possible. Êtes-vous sûr&#xa0;?</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmDLGSettings</name>
+    <message>
+        <source>pondrel :: Settings</source>
+        <translation>pondrel :: Paramètres</translation>
+    </message>
+    <message>
+        <source>Current Task List : </source>
+        <translation>Liste de tâches actuelle&#xa0;: </translation>
+    </message>
+    <message>
+        <source>Select Current Task List</source>
+        <translation>Choisir la liste de tâches actuelle</translation>
+    </message>
+    <message>
+        <source>pondrel Task List|*.pntl</source>
+        <translation>Liste de tâches pondrel|*.pntl</translation>
+    </message>
+    <message>
+        <source>Application Start Script : </source>
+        <translation>Script au démarrage&#xa0;: </translation>
+    </message>
+    <message>
+        <source>pondrel Task Script|*.pnts</source>
+        <translation>Script de tâche pondrel|*.pnts</translation>
+    </message>
+    <message>
+        <source>Application Exit Script : </source>
+        <translation>Script à la fermeture&#xa0;: </translation>
+    </message>
+    <message>
+        <source>Start pondrel when I log in</source>
+        <translation>Démarrer pondrel à l&apos;ouverture de session</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmDLGTaskEditor</name>
+    <message>
+        <source>pondrel :: Task Editor ::</source>
+        <translation>pondrel :: Éditeur de tâche ::</translation>
+    </message>
+    <message>
+        <source>Insert Filename of existing file</source>
+        <translation>Insérer le nom d&apos;un fichier existant</translation>
+    </message>
+    <message>
+        <source>Any File|*.*</source>
+        <extracomment>A file dialog&apos;s filter: only the part before &quot;|&quot; is translated.</extracomment>
+        <translation>Tous les fichiers|*.*</translation>
+    </message>
+    <message>
+        <source>Select Directory To Insert</source>
+        <translation>Choisir le dossier à insérer</translation>
+    </message>
+    <message>
+        <source>Are you sure, this will clear the current task?</source>
+        <translation>La tâche actuelle va être vidée. Êtes-vous sûr&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Editor has changed, save first?</source>
+        <translation>Le texte de l&apos;éditeur a été modifié. L&apos;enregistrer d&apos;abord&#xa0;?</translation>
+    </message>
+    <message>
+        <source>File has changed, save before close?</source>
+        <translation>Le fichier a été modifié. L&apos;enregistrer avant de fermer&#xa0;?</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmMain</name>
+    <message>
+        <source>R.Click for menu, Double Click for Editor</source>
+        <translation>Clic droit&#xa0;: menu, double-clic&#xa0;: éditeur</translation>
+    </message>
+    <message>
+        <source>The settings could not be saved. Exit anyway?</source>
+        <translation>Les paramètres n&apos;ont pas pu être enregistrés. Quitter quand même&#xa0;?</translation>
+    </message>
+    <message>
+        <source>Launch</source>
+        <translation>Lancer</translation>
+    </message>
+</context>
+<context>
+    <name>errorreport</name>
+    <message>
+        <source>Unknown error</source>
+        <translation>Erreur inconnue</translation>
+    </message>
+</context>
+<context>
+    <name>filetypes</name>
+    <message>
+        <source>pondrel Task Script|*.pnts</source>
+        <extracomment>A file dialog&apos;s filter: only the part before &quot;|&quot; is translated.</extracomment>
+        <translation>Script de tâche pondrel|*.pnts</translation>
+    </message>
+    <message>
+        <source>pondrel Task List|*.pntl</source>
+        <extracomment>A file dialog&apos;s filter: only the part before &quot;|&quot; is translated.</extracomment>
+        <translation>Liste de tâches pondrel|*.pntl</translation>
+    </message>
+</context>
+<context>
+    <name>frmDLGTaskEditor</name>
+    <message>
+        <source>pondrel :: Task Editor ::</source>
+        <translation>pondrel :: Éditeur de tâche ::</translation>
+    </message>
+    <message>
+        <source>&amp;File</source>
+        <translation>&amp;Fichier</translation>
+    </message>
+    <message>
+        <source>&amp;Edit</source>
+        <translation>Édi&amp;tion</translation>
+    </message>
+    <message>
+        <source>&amp;Insert</source>
+        <translation>&amp;Insérer</translation>
+    </message>
+    <message>
+        <source>&amp;New</source>
+        <translation>&amp;Nouveau</translation>
+    </message>
+    <message>
+        <source>&amp;Open</source>
+        <translation>&amp;Ouvrir</translation>
+    </message>
+    <message>
+        <source>&amp;Save</source>
+        <translation>&amp;Enregistrer</translation>
+    </message>
+    <message>
+        <source>Save &amp;As...</source>
+        <translation>Enregistrer &amp;sous...</translation>
+    </message>
+    <message>
+        <source>&amp;Filename</source>
+        <translation>&amp;Nom de fichier</translation>
+    </message>
+    <message>
+        <source>Directory</source>
+        <translation>Dossier</translation>
+    </message>
+    <message>
+        <source>Cu&amp;t</source>
+        <translation>Co&amp;uper</translation>
+    </message>
+    <message>
+        <source>&amp;Copy</source>
+        <translation>&amp;Copier</translation>
+    </message>
+    <message>
+        <source>&amp;Paste</source>
+        <translation>C&amp;oller</translation>
+    </message>
+    <message>
+        <source>E&amp;xit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+</context>
+<context>
+    <name>frmMain</name>
+    <message>
+        <source>Task List &amp;Editor</source>
+        <translation>Éditeur de liste de &amp;tâches</translation>
+    </message>
+    <message>
+        <source>&amp;Settings</source>
+        <translation>&amp;Paramètres</translation>
+    </message>
+    <message>
+        <source>&amp;Exit</source>
+        <translation>&amp;Quitter</translation>
+    </message>
+</context>
+<context>
+    <name>platform</name>
+    <message>
+        <source>the desktop could not start a handler for it</source>
+        <translation>le bureau n&apos;a pu lancer aucun programme pour l&apos;ouvrir</translation>
+    </message>
+    <message>
+        <source>Access is denied.</source>
+        <translation>Accès refusé.</translation>
+    </message>
+    <message>
+        <source>The system cannot find the path specified.</source>
+        <translation>Le chemin d’accès spécifié est introuvable.</translation>
+    </message>
+</context>
+<context>
+    <name>usage</name>
+    <message>
+        <source>Usage:
+  pondrel                     sit in the tray
+  pondrel SCRIPT.pnts         edit the task script
+  pondrel SCRIPT.pnts run     run the task script (any further argument)
+  pondrel LIST.pntl           edit the task list; OK makes it the current task list
+  pondrel --help              show this text
+  pondrel --version           show the version
+</source>
+        <extracomment>Keep the command lines as they are and the descriptions in one column.</extracomment>
+        <translation>Utilisation&#xa0;:
+  pondrel                     rester dans la zone de notification
+  pondrel SCRIPT.pnts         modifier le script de tâche
+  pondrel SCRIPT.pnts run     exécuter le script de tâche (avec tout autre argument aussi)
+  pondrel LISTE.pntl          modifier la liste de tâches&#xa0;; OK en fait la liste actuelle
+  pondrel --help              afficher ce texte
+  pondrel --version           afficher la version
+</translation>
+    </message>
+</context>
+</TS>
