@@ -29,6 +29,13 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>A task name cannot contain &quot;|&quot; or a line break.</source>
+        <translation>Ein Aufgabenname darf weder „|“ noch einen Zeilenumbruch enthalten.</translation>
+    </message>
+</context>
+<context>
     <name>RunTaskScript</name>
     <message numerus="yes">
         <source>Unable to open %1 of %n paths of &quot;%2&quot;:</source>
@@ -53,6 +60,14 @@
     <message>
         <source>Browse</source>
         <translation>Durchsuchen</translation>
+    </message>
+    <message>
+        <source>Browse (Alt+Down)</source>
+        <translation>Durchsuchen (Alt+Nach-unten)</translation>
+    </message>
+    <message>
+        <source>Alt+Down or F4 opens the browse dialog</source>
+        <translation>Alt+Nach-unten oder F4 öffnet den Dialog zum Durchsuchen</translation>
     </message>
 </context>
 <context>
@@ -186,6 +201,22 @@
         <source>This action will delete the entries, there is no undo...are you sure?</source>
         <translation>Die Einträge werden gelöscht und lassen sich nicht wiederherstellen. Sind Sie sicher?</translation>
     </message>
+    <message>
+        <source>Tasks</source>
+        <translation>Aufgaben</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>Umb&amp;enennen</translation>
+    </message>
+    <message>
+        <source>Move &amp;Up</source>
+        <translation>Nach &amp;oben</translation>
+    </message>
+    <message>
+        <source>Move Do&amp;wn</source>
+        <translation>Nach un&amp;ten</translation>
+    </message>
 </context>
 <context>
     <name>TfrmDLGSettings</name>
@@ -220,6 +251,10 @@
     <message>
         <source>Start pondrel when I log in</source>
         <translation>pondrel bei der Anmeldung starten</translation>
+    </message>
+    <message>
+        <source>Browse for %1</source>
+        <translation>Durchsuchen: %1</translation>
     </message>
 </context>
 <context>
@@ -267,6 +302,10 @@
     <message>
         <source>Launch</source>
         <translation>Starten</translation>
+    </message>
+    <message>
+        <source>Press the menu key or Shift+F10 for the menu, F5 for the task list editor</source>
+        <translation>Menütaste oder Umschalt+F10: Menü, F5: Aufgabenlisten-Editor</translation>
     </message>
 </context>
 <context>
@@ -346,6 +385,10 @@
     <message>
         <source>E&amp;xit</source>
         <translation>&amp;Beenden</translation>
+    </message>
+    <message>
+        <source>Task script</source>
+        <translation>Aufgabenskript</translation>
     </message>
 </context>
 <context>

@@ -29,6 +29,13 @@
     </message>
 </context>
 <context>
+    <name>QObject</name>
+    <message>
+        <source>A task name cannot contain &quot;|&quot; or a line break.</source>
+        <translation>Un nom de tâche ne peut contenir ni «&#xa0;|&#xa0;» ni saut de ligne.</translation>
+    </message>
+</context>
+<context>
     <name>RunTaskScript</name>
     <message numerus="yes">
         <source>Unable to open %1 of %n paths of &quot;%2&quot;:</source>
@@ -53,6 +60,14 @@
     <message>
         <source>Browse</source>
         <translation>Parcourir</translation>
+    </message>
+    <message>
+        <source>Browse (Alt+Down)</source>
+        <translation>Parcourir (Alt+Bas)</translation>
+    </message>
+    <message>
+        <source>Alt+Down or F4 opens the browse dialog</source>
+        <translation>Alt+Bas ou F4 ouvre la boîte de dialogue Parcourir</translation>
     </message>
 </context>
 <context>
@@ -186,6 +201,22 @@
         <source>This action will delete the entries, there is no undo...are you sure?</source>
         <translation>Les entrées vont être supprimées, sans retour possible. Êtes-vous sûr&#xa0;?</translation>
     </message>
+    <message>
+        <source>Tasks</source>
+        <translation>Tâches</translation>
+    </message>
+    <message>
+        <source>&amp;Rename</source>
+        <translation>&amp;Renommer</translation>
+    </message>
+    <message>
+        <source>Move &amp;Up</source>
+        <translation>Déplacer vers le &amp;haut</translation>
+    </message>
+    <message>
+        <source>Move Do&amp;wn</source>
+        <translation>Déplacer vers le &amp;bas</translation>
+    </message>
 </context>
 <context>
     <name>TfrmDLGSettings</name>
@@ -220,6 +251,10 @@
     <message>
         <source>Start pondrel when I log in</source>
         <translation>Démarrer pondrel à l&apos;ouverture de session</translation>
+    </message>
+    <message>
+        <source>Browse for %1</source>
+        <translation>Parcourir&#xa0;: %1</translation>
     </message>
 </context>
 <context>
@@ -267,6 +302,10 @@
     <message>
         <source>Launch</source>
         <translation>Lancer</translation>
+    </message>
+    <message>
+        <source>Press the menu key or Shift+F10 for the menu, F5 for the task list editor</source>
+        <translation>Touche Menu ou Maj+F10&#xa0;: menu, F5&#xa0;: éditeur de listes de tâches</translation>
     </message>
 </context>
 <context>
@@ -346,6 +385,10 @@
     <message>
         <source>E&amp;xit</source>
         <translation>&amp;Quitter</translation>
+    </message>
+    <message>
+        <source>Task script</source>
+        <translation>Script de tâche</translation>
     </message>
 </context>
 <context>

@@ -20,6 +20,7 @@ import xml.etree.ElementTree as ET
 from pathlib import Path
 
 PLACEHOLDER = re.compile(r"%(?:L?n|\d+)")
+FILTER = re.compile(r"\|\*\.")
 
 
 def accelerators(text):
@@ -42,7 +43,7 @@ def check_message(context, message, problems):
             continue
         if sorted(PLACEHOLDER.findall(text)) != sorted(PLACEHOLDER.findall(source)):
             problems.append(f"{where}: placeholders differ in {text!r}")
-        if "|" in source and text.split("|")[1:] != source.split("|")[1:]:
+        if FILTER.search(source) and text.split("|")[1:] != source.split("|")[1:]:
             problems.append(f"{where}: the file pattern changed in {text!r}")
         if accelerators(source) != accelerators(text):
             problems.append(f"{where}: {accelerators(text)} accelerators in {text!r}")
