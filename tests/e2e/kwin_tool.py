@@ -1,9 +1,8 @@
 #!/usr/bin/python3
 # What the Plasma end-to-end test asks of KWin and of the picture on screen, on the
 # session bus:
-#   kwin_tool.py shot FILE.png               the screen through KWin's ScreenShot2 (the
-#                                            caller must be named by a .desktop file that
-#                                            allows it: plasma_e2e.sh writes one)
+#   kwin_tool.py shot FILE.png               the screen through KWin's ScreenShot2 (KWin
+#                                            runs with KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1)
 #   kwin_tool.py windows                     every window KWin manages, one JSON object a
 #                                            line: caption, pid, x, y, width, height, popup,
 #                                            dock (a KWin script lists workspace.clientList())
@@ -14,7 +13,6 @@
 #                                            band of text or icon, "line" for a separator
 #   kwin_tool.py menu SERVICE PATH ID        the visible entries of the item's dbusmenu ID,
 #                                            one "id type label-as-shown" a line
-#   kwin_tool.py differs A.png B.png X Y W H whether the pictures differ in the rectangle
 import json
 import os
 import struct
@@ -231,32 +229,18 @@ def menu(args):
         print(child_id, kind, shown_label(str(props.get("label", ""))))
 
 
-def differs(args):
-    wa, _ha, a = read_png(args[0])
-    wb, _hb, b = read_png(args[1])
-    x, y, w, h = map(int, args[2:6])
-    for row in range(y, y + h):
-        if a[(row * wa + x) * 4:(row * wa + x + w) * 4] != b[(row * wb + x) * 4:(row * wb + x + w) * 4]:
-            return
-    raise SystemExit(1)
-
-
 def main():
     command, args = sys.argv[1], sys.argv[2:]
     if command == "shot":
         shot(args[0])
     elif command == "windows":
         windows()
-    elif command == "js":
-        print(run_kwin_script("ANSWER String(%s));" % args[0]))
     elif command == "find-icon":
         find_icon(args)
     elif command == "rows":
         rows(args)
     elif command == "menu":
         menu(args)
-    elif command == "differs":
-        differs(args)
     else:
         raise SystemExit("unknown command " + command)
 
