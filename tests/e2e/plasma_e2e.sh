@@ -7,10 +7,10 @@
 # tray takes the icon, which the screenshot then shows in the panel. Clicks are real
 # pointer input (KWin's fake-input protocol): a right click on the icon opens Plasma's
 # menu, Launch opens the task names, a click on each opens its paths; a left click opens
-# the task list editor. plasmashell is restarted and the icon comes back; Exit from
-# Plasma's menu ends pondrel with code 0 after its exit script ran. Icon and rows are found
-# in the pictures, inside the panel's and the menus' windows as KWin places them. On a
-# failure the screenshots and logs stay in a folder the output names.
+# the task list editor. plasmashell is restarted: the window stands in, then the icon comes
+# back. Exit from Plasma's menu ends pondrel with code 0 after its exit script ran. Icon
+# and rows are found in the pictures, inside the panel's and the menus' windows as KWin
+# places them. On a failure the screenshots and logs stay in a folder the output names.
 # As root, the test runs itself again as nobody, as a user's session runs.
 set -euo pipefail
 bin=$(realpath "$1")
@@ -270,12 +270,15 @@ wait_until 100 window_shown "pondrel Task List Editor" || fail "a left click on 
 "$input" key 1 || fail "fake input: no Escape"
 wait_until 100 window_gone "pondrel Task List Editor" || fail "Escape did not close the editor"
 
-# Plasma restarts its shell: the icon comes back.
+# Plasma restarts its shell: the stand-in window shows while there is no tray, and the icon
+# comes back with the new one.
 kill "$shell"
 wait_gone "$shell" 200 || fail "plasmashell did not end"
+wait_until 150 window_shown pondrelLaunch || fail "no stand-in window while plasmashell was away"
 start_plasmashell
 icon_x="" icon_y=""
 wait_until 600 icon_shown panel-again || fail "no pondrel icon in the panel after plasmashell restarted"
+wait_until 100 window_gone pondrelLaunch || fail "the stand-in window stayed when plasmashell came back"
 
 # Exit from Plasma's menu: the exit script runs and pondrel ends with code 0.
 open_menu exit
