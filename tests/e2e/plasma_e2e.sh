@@ -53,6 +53,7 @@ stop_session() {
     wait 2>/dev/null || true
 }
 trap stop_session EXIT
+trap 'exit 143' TERM INT HUP
 fail() {
     echo "FAIL: $*" >&2
     local keep
