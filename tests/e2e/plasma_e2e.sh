@@ -48,7 +48,7 @@ stop_session() {
         pid=${environ#/proc/}
         pid=${pid%/environ}
         [ "$pid" = $$ ] || [ "$pid" = "$PPID" ] || [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = dbus-daemon ] ||
-            kill "$pid" 2>/dev/null
+            kill "$pid" 2>/dev/null || true
     done
     wait 2>/dev/null || true
 }
@@ -95,8 +95,9 @@ export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 XDG_S
 export QT_QUICK_BACKEND=software LIBGL_ALWAYS_SOFTWARE=1
 # The installed binary carries a file capability that a sandbox may refuse; a copy has none.
 cp /usr/bin/kwin_wayland "$root/kwin_wayland"
-KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$root/kwin_wayland" --virtual --no-lockscreen --no-global-shortcuts \
-    --socket pondrel-kwin --width 1280 --height 800 >"$root/kwin.log" 2>&1 &
+# Fake input and screenshots for any client, as the test's tools are no installed programs.
+KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 "$root/kwin_wayland" --virtual \
+    --no-lockscreen --no-global-shortcuts --socket pondrel-kwin --width 1280 --height 800 >"$root/kwin.log" 2>&1 &
 export WAYLAND_DISPLAY=pondrel-kwin QT_QPA_PLATFORM=wayland
 on_bus() { gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
     --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true; }
@@ -120,7 +121,7 @@ list_windows() { windows=$("$tool" windows 2>>"$root/tool.log") && echo "$window
 # Whether a window with the caption $1 is shown.
 window_shown() { list_windows "$1" && grep -qF "\"caption\": \"$1\"" <<<"$windows"; }
 window_gone() { list_windows "$1" && ! grep -qF "\"caption\": \"$1\"" <<<"$windows"; }
-# Fields of the windows that match the jq-like Python condition $1, one window a line.
+# The fields $2... of the windows that match the Python condition $1, one window a line.
 pick() {
     /usr/bin/python3 -c '
 import json, sys
