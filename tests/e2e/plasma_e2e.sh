@@ -215,7 +215,7 @@ click() { "$input" click "$@" 2>>"$root/input.log"; }
 entries() { "$tool" menu "$service" "$menu_path" "$1"; }
 
 # Right-clicks the icon and waits for Plasma's menu: the entries of pondrel's menu, drawn.
-# Sets top to the menu's entries and menu_box to its window.
+# Sets top to the menu's entries as Plasma's importer shows them.
 open_menu() {
     list_windows "$1-idle"
     idle=$(menus)
@@ -232,7 +232,6 @@ open_menu() {
     count=$(grep -vc ' separator ' <<<"$top")
     wait_until 100 menu_drawn "$1" "$count" ||
         fail "$1: the menu does not show its $count entries (rows: $(tr '\n' ' ' <<<"$rows"))"
-    menu_box=$menu
 }
 # The position (from 1) among the shown entries of the first entry whose kind and label
 # match the pattern $2 in the list $1.
