@@ -13,7 +13,9 @@ test_pkgs=(xvfb xauth trayer xdotool x11-utils xdg-utils desktop-file-utils shar
            g++-mingw-w64-x86-64 wine wine64 dpkg-dev file libfile-mimeinfo-perl python3
            python3-gi gir1.2-glib-2.0 libglib2.0-bin systemd qt6-wayland sway grim
            gnome-shell gnome-shell-extension-appindicator at-spi2-core python3-pyatspi
-           qt6-translations-l10n)
+           qt6-translations-l10n kwin-wayland plasma-workspace plasma-desktop plasma-workspace-data
+           xwayland kde-cli-tools qdbus-qt5 breeze qtwayland5 python3-dbus plasma-wayland-protocols
+           libwayland-dev libwayland-bin)
 
 windows_pkgs=(fonts-wine fonts-dejavu-core wixl msitools zip zstd bc)
 

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QDBusServiceWatcher;
 class QTimer;
 
 namespace platform {
@@ -22,7 +23,8 @@ public:
     ~TTrayHostWatch() override;
 
     // A StatusNotifierWatcher on the session bus with a host registered (GNOME's
-    // AppIndicator extension, KDE Plasma, swaybar, ...).
+    // AppIndicator extension, KDE Plasma, swaybar, ...). On KDE Plasma, whose watcher
+    // claims a host at all times, a host that owns its name on the bus.
     bool statusNotifierHost() const { return m_statusNotifier; }
     // Whether the StatusNotifierWatcher in use is GNOME Shell's, which reads "_" in menu
     // labels its own way. Asks the bus: call it once per icon, not per menu opening.
@@ -51,6 +53,8 @@ private:
     bool m_statusNotifier = false;
     bool m_embedding = false;
     QTimer* m_poll = nullptr;
+    QDBusServiceWatcher* m_hosts = nullptr; // the names of the hosts the watcher does not announce
+    QTimer* m_recheck = nullptr;
 };
 
 } // namespace platform

@@ -11,6 +11,7 @@
 #include <QDBusVariant>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStringList>
 #include <QTimer>
 
 #if QT_CONFIG(xcb)
@@ -25,8 +26,36 @@ namespace {
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
 
-// Qt asks the same two questions before it uses the D-Bus tray.
-bool hostRegistered(const QDBusConnection& bus)
+// Whether the watcher is KDE Plasma's, a module of kded.
+bool watcherIsKded(const QDBusConnectionInterface* daemon)
+{
+    const QString watcher = daemon->serviceOwner(WatcherService);
+    if (watcher.isEmpty())
+        return false;
+    for (const char* kded : { "org.kde.kded5", "org.kde.kded6" }) {
+        if (daemon->serviceOwner(QLatin1String(kded)).value() == watcher)
+            return true;
+    }
+    return false;
+}
+
+// The names that StatusNotifierItem hosts own on the bus ("org.kde.StatusNotifierHost-1234").
+QStringList hostNames(const QDBusConnectionInterface* daemon)
+{
+    QStringList hosts;
+    const QStringList names = daemon->registeredServiceNames();
+    for (const QString& name : names) {
+        if (name.startsWith(QLatin1String("org.kde.StatusNotifierHost-"))
+            || name.startsWith(QLatin1String("org.freedesktop.StatusNotifierHost-")))
+            hosts.append(name);
+    }
+    return hosts;
+}
+
+// Qt asks the same two questions before it uses the D-Bus tray. Plasma's watcher answers
+// the second with yes at all times, also before plasmashell runs and while it restarts:
+// there the host's own name tells, and *hosts gets the names to watch.
+bool hostRegistered(const QDBusConnection& bus, QStringList* hosts = nullptr)
 {
     const QDBusConnectionInterface* daemon = bus.interface();
     if (!daemon || !daemon->isServiceRegistered(WatcherService))
@@ -35,8 +64,14 @@ bool hostRegistered(const QDBusConnection& bus)
         WatcherService, WatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
     const QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+    const bool registered = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
         && reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
+    if (!registered || !watcherIsKded(daemon))
+        return registered;
+    const QStringList names = hostNames(daemon);
+    if (hosts)
+        *hosts = names;
+    return !names.isEmpty();
 }
 
 #if QT_CONFIG(xcb)
@@ -100,6 +135,11 @@ TTrayHostWatch::TTrayHostWatch(QObject* parent)
         auto* service
             = new QDBusServiceWatcher(WatcherService, sessionBus, QDBusServiceWatcher::WatchForOwnerChange, this);
         connect(service, &QDBusServiceWatcher::serviceOwnerChanged, this, &TTrayHostWatch::checkStatusNotifier);
+        // Plasma's watcher says nothing when its host goes away; the host's name does.
+        m_hosts = new QDBusServiceWatcher(this);
+        m_hosts->setConnection(sessionBus);
+        m_hosts->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        connect(m_hosts, &QDBusServiceWatcher::serviceUnregistered, this, &TTrayHostWatch::checkStatusNotifier);
         for (const char* signal : { "StatusNotifierHostRegistered", "StatusNotifierHostUnregistered" })
             sessionBus.connect(
                 WatcherService, WatcherPath, WatcherService, QLatin1String(signal), this, SLOT(checkStatusNotifier()));
@@ -113,13 +153,23 @@ TTrayHostWatch::~TTrayHostWatch() = default;
 void TTrayHostWatch::checkStatusNotifier()
 {
     const QDBusConnection bus = QDBusConnection::sessionBus();
-    const bool registered = hostRegistered(bus);
+    QStringList hosts;
+    const bool registered = hostRegistered(bus, &hosts);
+    if (m_hosts && m_hosts->watchedServices() != hosts)
+        m_hosts->setWatchedServices(hosts);
     update(registered, m_embedding);
     // A watcher that has just started may register its host a moment later, and its signal
     // can pass before anything listens: look again until it does or goes away.
     const QDBusConnectionInterface* daemon = bus.interface();
-    if (!registered && daemon && daemon->isServiceRegistered(WatcherService))
-        QTimer::singleShot(500, this, &TTrayHostWatch::checkStatusNotifier);
+    if (!registered && daemon && daemon->isServiceRegistered(WatcherService)) {
+        if (!m_recheck) {
+            m_recheck = new QTimer(this);
+            m_recheck->setSingleShot(true);
+            m_recheck->setInterval(500);
+            connect(m_recheck, &QTimer::timeout, this, &TTrayHostWatch::checkStatusNotifier);
+        }
+        m_recheck->start();
+    }
 }
 
 void TTrayHostWatch::checkEmbedding()

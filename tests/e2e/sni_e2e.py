@@ -7,6 +7,8 @@
 #   sni_e2e.py <pondrel binary> late     a host that starts late, goes away and comes back
 #   sni_e2e.py <pondrel binary> single   six starts at once make one tray
 #   sni_e2e.py <pondrel binary> signals  SIGTERM, SIGINT and SIGHUP end it as Exit does
+#   sni_e2e.py <pondrel binary> kded     KDE Plasma's watcher, which claims a host while
+#                                        the panel is away
 import os
 import signal
 import subprocess
@@ -168,6 +170,25 @@ def scenario_late():
     exit_through_menu(item, app)
 
 
+def scenario_kded():
+    # kded's watcher runs before Plasma's panel and through its restarts, saying all along
+    # that a host is registered: the window stands in until the panel's host is there.
+    watcher = Watcher()
+    watcher.start(kded=True)
+    app = start()
+    wait_until(lambda: windows(STAND_IN_TITLE), 15, "the stand-in window before the panel's host came")
+    assert not watcher.items, "the item registered although no panel shows it"
+    watcher.host_up()
+    item = watcher.item()
+    wait_until(lambda: not windows(STAND_IN_TITLE), 10, "the stand-in window to go when the panel came")
+
+    watcher.host_down()
+    wait_until(lambda: windows(STAND_IN_TITLE), 15, "the stand-in window while the panel restarts")
+    watcher.host_up()
+    wait_until(lambda: not windows(STAND_IN_TITLE), 10, "the stand-in window to go when the panel came back")
+    exit_through_menu(item, app)
+
+
 def scenario_single():
     watcher = Watcher()
     watcher.start()
@@ -227,7 +248,7 @@ def scenario_signals():
 def main():
     setup()
     scenario = {"menu": scenario_menu, "late": scenario_late, "single": scenario_single,
-                "signals": scenario_signals}[sys.argv[2]]
+                "signals": scenario_signals, "kded": scenario_kded}[sys.argv[2]]
     try:
         scenario()
     except AssertionError as error:

@@ -16,6 +16,7 @@ WATCHER = "org.kde.StatusNotifierWatcher"
 WATCHER_PATH = "/StatusNotifierWatcher"
 ITEM_IFACE = "org.kde.StatusNotifierItem"
 MENU_IFACE = "com.canonical.dbusmenu"
+PLASMA_HOST = "org.kde.StatusNotifierHost-%d" % os.getpid()
 
 WATCHER_XML = """
 <node>
@@ -72,20 +73,40 @@ class Watcher:
         self.bus.signal_subscribe("org.freedesktop.DBus", "org.freedesktop.DBus", "NameOwnerChanged",
                                   "/org/freedesktop/DBus", None, Gio.DBusSignalFlags.NONE, self._owner_changed)
 
-    def start(self):
+    def _request_name(self, name):
+        reply = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                                   "RequestName", GLib.Variant("(su)", (name, 4)), None,
+                                   Gio.DBusCallFlags.NONE, 5000, None)
+        assert reply.unpack()[0] == 1, "the name %s is taken" % name
+
+    def _release_name(self, name):
+        self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                           "ReleaseName", GLib.Variant("(s)", (name,)), None, Gio.DBusCallFlags.NONE, 5000, None)
+
+    def start(self, kded=False):
+        """kded: as KDE Plasma's watcher, a module of kded, which claims a host at all times and
+        announces one only when a panel's host registers (host_up)."""
         self._object_id = self.bus.register_object(WATCHER_PATH, self._node.interfaces[0], self._call,
                                                    self._property, None)
-        reply = self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                   "RequestName", GLib.Variant("(su)", (WATCHER, 4)), None,
-                                   Gio.DBusCallFlags.NONE, 5000, None)
-        assert reply.unpack()[0] == 1, "the watcher's name is taken"
-        self._emit("StatusNotifierHostRegistered", None)
+        self._request_name(WATCHER)
+        if kded:
+            self._request_name("org.kde.kded5")
+        else:
+            self._emit("StatusNotifierHostRegistered", None)
 
     def stop(self):
-        self.bus.call_sync("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                           "ReleaseName", GLib.Variant("(s)", (WATCHER,)), None, Gio.DBusCallFlags.NONE, 5000, None)
+        self._release_name(WATCHER)
         self.bus.unregister_object(self._object_id)
         self.items = []
+
+    def host_up(self):
+        """Plasma's panel starts: its host takes a name of its own and registers."""
+        self._request_name(PLASMA_HOST)
+        self._emit("StatusNotifierHostRegistered", None)
+
+    def host_down(self):
+        """Plasma's panel ends: its host's name goes, and kded's watcher says nothing."""
+        self._release_name(PLASMA_HOST)
 
     def _emit(self, name, params):
         self.bus.emit_signal(None, WATCHER_PATH, WATCHER, name, params)
