@@ -12,6 +12,8 @@
 
 #include "TrayWindows.h"
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -142,10 +144,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the tray did not come up\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int code = RunBenchmarks(argc, argv);
     tray.terminate();
     tray.waitForFinished(10000);
-    return 0;
+    return code;
 }

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -296,10 +298,5 @@ int main(int argc, char** argv)
         "[pondrel]\r\nCurrentList=/home/user/lists/work.pntl\r\nOnAppStart=/home/user/scripts/start.pnts\r\n"
         "OnAppStop=/home/user/scripts/stop.pnts\r\n\r\n");
 
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

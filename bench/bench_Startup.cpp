@@ -22,6 +22,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include "BenchMain.h"
+
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
@@ -385,11 +387,9 @@ int main(int argc, char** argv)
     measure(programs, rounds > 0 ? rounds : 15);
     for (TProgram& program : programs)
         registerReport(program);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int code = RunBenchmarks(argc, argv);
     printRatios(programs[1], programs[0]);
-    return 0;
+    return code;
 }
 
 #include "bench_Startup.moc"

@@ -60,7 +60,8 @@ opens every one of them with the desktop's default application. Task lists (.pnt
 the tasks. pondrel has editors for both file types and is their file handler.")
     set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
     set(CPACK_STRIP_FILES ON)
-    # The action images come from the icon theme; files and folders open through xdg-open.
+    # The action images are the icon theme's where it has them (pondrel carries its own
+    # pictures for the rest); files and folders open through xdg-open.
     set(CPACK_DEBIAN_PACKAGE_DEPENDS "adwaita-icon-theme, xdg-utils")
     # Qt's own texts (buttons, file dialogs) in the languages pondrel is translated into.
     set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing pondrel need, when they are missing.
 #   scripts/deps.sh build   - compiler, CMake, Qt 6 and QScintilla
+#   scripts/deps.sh quick   - the above plus what the unit suites and the format check need
 #   scripts/deps.sh test    - the above plus X server, tray host and desktop tools for the tests
 #   scripts/deps.sh windows - the above plus what scripts/windows.sh needs: Wine's fonts, the
 #                             MSI tools, zip and zstd
@@ -16,11 +17,13 @@ test_pkgs=(xvfb xauth trayer xdotool x11-utils xdg-utils desktop-file-utils shar
            qt6-translations-l10n kwin-wayland plasma-workspace plasma-desktop plasma-workspace-data
            xwayland kde-cli-tools qdbus-qt5 breeze qtwayland5 python3-dbus plasma-wayland-protocols
            libwayland-dev libwayland-bin)
+quick_pkgs=(clang-format libbenchmark-dev python3 qt6-translations-l10n)
 
 windows_pkgs=(fonts-wine fonts-dejavu-core wixl msitools zip zstd bc)
 
 wanted=("${build_pkgs[@]}")
 case ${1:-build} in
+    quick) wanted+=("${quick_pkgs[@]}") ;;
     test) wanted+=("${test_pkgs[@]}") ;;
     windows) wanted+=("${test_pkgs[@]}" "${windows_pkgs[@]}") ;;
 esac

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 quick=0
 [ "${1:-}" = --quick ] && quick=1
-scripts/deps.sh test
+if [ "$quick" = 1 ]; then scripts/deps.sh quick; else scripts/deps.sh test; fi
 # Sources as .clang-format describes them (scripts/format.sh rewrites them so).
 scripts/format.sh --check
 # Every build below treats a compiler warning as an error.

@@ -21,6 +21,8 @@
 #include <deque>
 #include <functional>
 
+Q_DECLARE_METATYPE(TModalResult)
+
 // Serves the modal windows that a command opens, in the order the test expects them. Every
 // poll is a fresh single-shot timer, so it also runs inside the nested modal loops that a
 // step starts (the save dialog's replace question, say). A window no step expects is recorded

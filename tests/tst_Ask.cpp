@@ -1,4 +1,5 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "ModalDriver.h"
 #include "forms/uAsk.h"
 #include "forms/uModalResult.h"
 
@@ -32,15 +33,12 @@ TfrmAsk* openQuestion()
 }
 
 // Asks the question; once the window is up, records what it shows and lets answer() close it.
-// A key shortcut presses its button with a short animation, so the window may close a little
-// later. A window that is still open long after is closed with an impossible result, so a
-// fault shows as a wrong result instead of a hanging test.
+// A window that does not come, or stays open after its answer, fails the test instead of
+// hanging it.
 int Ask(const QString& question, const std::function<void(TfrmAsk*)>& answer, Seen* seen = nullptr)
 {
-    QTimer::singleShot(0, [&] {
-        TfrmAsk* form = openQuestion();
-        if (!form)
-            return;
+    TModalDriver driver;
+    driver.then<TfrmAsk>([&](TfrmAsk* form) {
         // Best effort: without a window manager activation may never come.
         (void)QTest::qWaitForWindowActive(form);
         if (seen) {
@@ -56,9 +54,10 @@ int Ask(const QString& question, const std::function<void(TfrmAsk*)>& answer, Se
             seen->scrollBarShown = memo->verticalScrollBar()->isVisible();
         }
         answer(form);
-        QTimer::singleShot(10000, form, [form] { form->done(-1); });
     });
-    return AskUser(question);
+    const int result = AskUser(question);
+    VerifyModalDriver(driver);
+    return result;
 }
 
 QWidget* textBox(TfrmAsk* form)
@@ -91,7 +90,7 @@ Q_DECLARE_METATYPE(Answer)
 void tst_Ask::answers_data()
 {
     QTest::addColumn<Answer>("answer");
-    QTest::addColumn<int>("expected");
+    QTest::addColumn<TModalResult>("expected");
 
     QTest::newRow("Enter at once, text box focused")
         << Answer([](TfrmAsk* f) { QTest::keyClick(textBox(f), Qt::Key_Return); }) << mrYes;
@@ -115,7 +114,7 @@ void tst_Ask::answers_data()
 void tst_Ask::answers()
 {
     QFETCH(Answer, answer);
-    QFETCH(int, expected);
+    QFETCH(TModalResult, expected);
     Seen seen;
     QCOMPARE(Ask(QStringLiteral("Editor has changed, save first?"), answer, &seen), expected);
     QVERIFY(seen.textHadFocus);

@@ -577,7 +577,7 @@ void tst_DLGTaskEditor::saveNamedWritesWithoutDialog()
 void tst_DLGTaskEditor::closeQuery_data()
 {
     QTest::addColumn<CloseEditor>("closeEditor");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<TModalResult>("answer");
     QTest::addColumn<QByteArray>("onDisk");
 
     const std::pair<const char*, CloseEditor> ways[] = {
@@ -594,7 +594,7 @@ void tst_DLGTaskEditor::closeQuery_data()
 void tst_DLGTaskEditor::closeQuery()
 {
     QFETCH(CloseEditor, closeEditor);
-    QFETCH(int, answer);
+    QFETCH(TModalResult, answer);
     QFETCH(QByteArray, onDisk);
 
     putBytes(path("c.pnts"), "old\r\n");

@@ -6,7 +6,7 @@
 
 #include <QTest>
 
-class TestDispatch final : public QObject {
+class tst_Dispatch final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -83,5 +83,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestDispatch)
+QTEST_MAIN(tst_Dispatch)
 #include "tst_Dispatch.moc"

@@ -14,6 +14,7 @@
 #include "config/uConfig.h"
 #include "config/uIniEngine.h"
 #include "forms/uErrorReport.h"
+#include "platform/uAutostart.h"
 #include "platform/uFileError.h"
 #include "platform/uPlatform.h"
 #include "platform/uTextFile.h"
@@ -362,7 +363,7 @@ void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("reason");
-    for (const char* kind : { "task list", "task script" }) {
+    for (const char* kind : { "task list", "task script", "start-at-login entry" }) {
         QTest::addRow("%s, full", kind) << QString::fromLatin1(kind) << "full" << "No space left on device";
         // The system's reason, not Qt's "Existing file ... is not writable" naming the file again.
         QTest::addRow("%s, read-only", kind) << QString::fromLatin1(kind) << "read-only" << "Read-only file system";
@@ -376,13 +377,19 @@ void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile()
     QFETCH(QString, kind);
     QFETCH(QString, fault);
     QFETCH(QString, reason);
-    const QString folder = path(QStringLiteral("save-%1-%2").arg(kind, fault).replace(' ', '-'));
+    const bool list = kind == QLatin1String("task list");
+    const bool entry = kind == QLatin1String("start-at-login entry");
+    const QString folder = entry ? path(QStringLiteral("config/autostart"))
+                                 : path(QStringLiteral("save-%1-%2").arg(kind, fault).replace(' ', '-'));
     QVERIFY(QDir().mkpath(folder));
     SmallFileSystem fs(folder);
     QVERIFY2(fs.mounted(), qPrintable(fs.error()));
-    const bool list = kind == QLatin1String("task list");
-    const QString file = folder + (list ? QStringLiteral("/tasks.pntl") : QStringLiteral("/work.pnts"));
+    const QString file = folder
+        + (list         ? QStringLiteral("/tasks.pntl")
+                : entry ? QStringLiteral("/io.github.pondrel.Pondrel.desktop")
+                        : QStringLiteral("/work.pnts"));
     const QByteArray old = list ? QByteArray("Mail|/home/u/mail.pnts||||\r\nWork|/home/u/work.pnts||||\r\n")
+        : entry                 ? QByteArray("[Desktop Entry]\nType=Application\nName=pondrel\nExec=/old/pondrel\n")
                                 : QByteArray("/home/u/a.txt\r\n// note\r\n/home/u/b\r\n");
     putBytes(file, old);
     QVERIFY(fs.apply(fault));
@@ -395,6 +402,8 @@ void tst_Faults::savingIntoAFailingFileSystemKeepsTheOldFile()
     const auto save = [&] {
         if (list)
             WriteTaskList(file, { { QStringLiteral("New"), QString::fromUtf8(bigger) } });
+        else if (entry)
+            platform::setAutostart(true);
         else
             textfile::writeBytes(file, bigger);
     };

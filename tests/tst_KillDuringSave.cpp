@@ -73,7 +73,7 @@ int saveForever(const QString& dir)
 }
 } // namespace
 
-class TestKillDuringSave final : public QObject {
+class tst_KillDuringSave final : public QObject {
     Q_OBJECT
 
 private slots:
@@ -149,7 +149,7 @@ int main(int argc, char** argv)
     if (argc == 3 && qstrcmp(argv[1], "--save-forever") == 0)
         return saveForever(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
-    TestKillDuringSave test;
+    tst_KillDuringSave test;
     return QTest::qExec(&test, argc, argv);
 }
 

@@ -57,7 +57,7 @@ QStringList visibleCaptions(QMenu* menu)
 }
 } // namespace
 
-class TestMain final : public QObject {
+class tst_Main final : public QObject {
     Q_OBJECT
 
 private:
@@ -420,6 +420,64 @@ private slots:
         QVERIFY(!chosen); // but afterwards
     }
 
+    // Every command may run inside a running script, as the user's clicks arrive between
+    // its lines: another launch, the list changing under the menu, the list editor, and
+    // Exit. Each finishes where it started, and the script goes on with its own lines.
+    void commandsNestedInARunningScript()
+    {
+        const QString inner = makeScript("inner.pnts", { "i1.txt", "i2.txt" });
+        const QString outer = makeScript("outer.pnts", { "1.txt", "2.txt", "3.txt", "4.txt" });
+        const QString stop = makeScript("stop.pnts", { "e.txt" });
+        putBytes(path("list.pntl"), "Outer|" + outer.toUtf8() + "||||\r\nInner|" + inner.toUtf8() + "||||\r\n");
+        const QByteArray config
+            = "[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\nOnAppStop=" + stop.toUtf8() + "\r\n";
+        writeConfig(config);
+        auto window = makeWindow();
+        Q_EMIT window->popMain()->aboutToShow();
+        const QPointer<QAction> outerEntry = window->launchMenu()->actions().at(0);
+
+        QString editorsList;
+        TModalDriver driver;
+        driver.then<TfrmDLGListEditor>([&editorsList](TfrmDLGListEditor* editor) {
+            editorsList = editor->ListFileName;
+            editor->reject();
+        });
+        const auto between = [&window](auto command) { QTimer::singleShot(0, window.get(), command); };
+        platform::setOpenHandler([&](const QString& opened) {
+            m_opened << opened;
+            if (opened == path("1.txt")) {
+                between([&window] { window->launchMenu()->actions().at(1)->trigger(); });
+            } else if (opened == path("2.txt")) {
+                between([&] {
+                    putBytes(path("list.pntl"), "Changed|" + inner.toUtf8() + "\r\n");
+                    Q_EMIT window->popMain()->aboutToShow();
+                });
+            } else if (opened == path("3.txt")) {
+                between([&window] { window->actApplicationEditorExecute(); });
+            } else if (opened == path("4.txt")) {
+                between([&window] { window->EndSession(); });
+            }
+            return true;
+        });
+        // From the event loop, as a click comes: Exit ends that loop once the script returns.
+        QTimer::singleShot(0, outerEntry, &QAction::trigger);
+        QTimer::singleShot(hangBoundMs(60000), [] { QCoreApplication::exit(1); });
+        QCOMPARE(QCoreApplication::exec(), 0);
+        platform::setOpenHandler([this](const QString& opened) {
+            m_opened << opened;
+            return true;
+        });
+        VerifyModalDriver(driver);
+
+        QCOMPARE(m_opened,
+            (QStringList { path("1.txt"), path("i1.txt"), path("i2.txt"), path("2.txt"), path("3.txt"), path("4.txt"),
+                path("e.txt") }));
+        QCOMPARE(editorsList, path("list.pntl"));
+        QCOMPARE(visibleCaptions(window->launchMenu()), QStringList { "Changed" });
+        QCOMPARE(fileBytes(configFile()), config); // nothing changed: not rewritten
+        QVERIFY(m_errors.isEmpty());
+    }
+
     void startAndExitScriptsRun()
     {
         const QString start = makeScript("start.pnts", { "s1.txt", "s2.txt" });
@@ -691,15 +749,16 @@ private slots:
         QVERIFY(window->sysTray());
         QCOMPARE(window->trayIcon()->onDBus(), statusNotifier);
         QString loaded;
-        Q_EMIT window->sysTray()->activated(reason);
-        // Runs inside the editor's modal loop if it opens, else when the events are flushed.
-        QTimer::singleShot(0, [&loaded] {
-            if (auto* editor = qobject_cast<TfrmDLGListEditor*>(QApplication::activeModalWidget())) {
+        TModalDriver driver; // an editor that should not open is closed and reported
+        if (opens) {
+            driver.then<TfrmDLGListEditor>([&loaded](TfrmDLGListEditor* editor) {
                 loaded = editor->ListFileName;
                 editor->reject();
-            }
-        });
+            });
+        }
+        Q_EMIT window->sysTray()->activated(reason);
         QCoreApplication::processEvents();
+        VerifyModalDriver(driver);
         QCOMPARE(loaded, opens ? path("list.pntl") : QString());
     }
 
@@ -873,5 +932,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestMain)
+QTEST_MAIN(tst_Main)
 #include "tst_Main.moc"

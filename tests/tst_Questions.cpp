@@ -79,7 +79,7 @@ private slots:
 void tst_Questions::answers_data()
 {
     QTest::addColumn<Scene>("scene");
-    QTest::addColumn<int>("answer");
+    QTest::addColumn<TModalResult>("answer");
     QTest::addColumn<QString>("question");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("holds");
@@ -121,7 +121,7 @@ void tst_Questions::answers_data()
 void tst_Questions::answers()
 {
     QFETCH(Scene, scene);
-    QFETCH(int, answer);
+    QFETCH(TModalResult, answer);
     QFETCH(QString, question);
     QFETCH(bool, saved);
     QFETCH(QString, holds);

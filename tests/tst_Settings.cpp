@@ -1,4 +1,5 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "ModalDriver.h"
 #include "TestFiles.h"
 #include "forms/uDLGSettings.h"
 #include "forms/uFileNameEdit.h"
@@ -44,10 +45,8 @@ BrowseSeen Browse(
     TFileNameEdit* edit, const std::function<void(QFileDialog*)>& act, const std::function<void()>& open = {})
 {
     BrowseSeen seen;
-    QTimer::singleShot(0, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
+    TModalDriver driver;
+    driver.then<QFileDialog>([&](QFileDialog* dialog) {
         seen.appeared = true;
         seen.title = dialog->windowTitle();
         seen.nameFilters = dialog->nameFilters();
@@ -61,6 +60,7 @@ BrowseSeen Browse(
         open();
     else
         QTest::mouseClick(edit->browseButton(), Qt::LeftButton);
+    VerifyModalDriver(driver);
     return seen;
 }
 
@@ -374,7 +374,7 @@ Q_DECLARE_METATYPE(Finish)
 void tst_Settings::modalResult_data()
 {
     QTest::addColumn<Finish>("finish");
-    QTest::addColumn<int>("expected");
+    QTest::addColumn<TModalResult>("expected");
     const auto press = [](QDialogButtonBox::StandardButton which) {
         return Finish([which](TfrmDLGSettings* d) {
             auto* buttons = d->findChild<QDialogButtonBox*>(QStringLiteral("ButtonPanel1"));
@@ -394,20 +394,20 @@ void tst_Settings::modalResult_data()
 void tst_Settings::modalResult()
 {
     QFETCH(Finish, finish);
-    QFETCH(int, expected);
+    QFETCH(TModalResult, expected);
 
     TfrmDLGSettings dialog;
     dialog.feStartList()->setFileName(QStringLiteral("/kept.pnts"));
-    QTimer::singleShot(0, [&] {
-        if (QApplication::activeModalWidget() != &dialog)
-            return;
+    TModalDriver driver;
+    driver.then<TfrmDLGSettings>([&](TfrmDLGSettings* shown) {
         // Best effort: without a window manager activation may never come.
-        (void)QTest::qWaitForWindowActive(&dialog);
-        dialog.feStartList()->setFileName(QStringLiteral("/edited.pnts"));
-        finish(&dialog);
-        QTimer::singleShot(10000, &dialog, [&] { dialog.done(-1); });
+        (void)QTest::qWaitForWindowActive(shown);
+        shown->feStartList()->setFileName(QStringLiteral("/edited.pnts"));
+        finish(shown);
     });
-    QCOMPARE(dialog.exec(), expected);
+    const int result = dialog.exec();
+    VerifyModalDriver(driver);
+    QCOMPARE(result, expected);
     // The dialog keeps what the boxes hold whatever the result; the caller decides.
     QCOMPARE(dialog.feStartList()->fileName(), QStringLiteral("/edited.pnts"));
 }

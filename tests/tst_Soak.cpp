@@ -41,7 +41,7 @@ bool sanitized()
 }
 } // namespace
 
-class TestSoak final : public QObject {
+class tst_Soak final : public QObject {
     Q_OBJECT
 
 private:
@@ -109,5 +109,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestSoak)
+QTEST_MAIN(tst_Soak)
 #include "tst_Soak.moc"

@@ -230,7 +230,7 @@ void closeInItsLoop(QDialog& window, TModalDriver& driver)
 
 } // namespace
 
-class TestTranslations final : public QObject {
+class tst_Translations final : public QObject {
     Q_OBJECT
 
 private:
@@ -528,5 +528,5 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestTranslations)
+QTEST_MAIN(tst_Translations)
 #include "tst_Translations.moc"

@@ -189,10 +189,8 @@ void TfrmMain::refreshLaunchMenu()
         m_launchMenu->fill(tasks);
 }
 
-void TfrmMain::mnuLaunchItemClick(QString scriptPath)
+void TfrmMain::mnuLaunchItemClick(const QString& scriptPath)
 {
-    // scriptPath is our own copy: the menu can be rebuilt, and the entry destroyed, while
-    // the script runs.
     errorreport::Guarded([&scriptPath] {
         if (platform::fileExists(scriptPath))
             RunTaskScript(scriptPath);

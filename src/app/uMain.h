@@ -75,7 +75,7 @@ private:
     void FormShow();
     // False when the configuration could not be written and the user chose to stay.
     bool FormClose();
-    void mnuLaunchItemClick(QString scriptPath);
+    void mnuLaunchItemClick(const QString& scriptPath);
 
     void buildMenu();
     void loadMenuIcons();

@@ -6,10 +6,8 @@
 #include "config/uIniNames.h"
 #include "config/uIniSyntax.h"
 #include "config/uIniValues.h"
-#include "platform/uFileError.h"
-#include "platform/uPlatform.h"
+#include "platform/uTextFile.h"
 
-#include <QSaveFile>
 #include <QtDebug>
 
 #include <cstring>
@@ -256,15 +254,12 @@ void TIniEngine::UpdateFile()
             total += lines.bytes(i).size() + LineEndSize;
     }
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw EFileError::createFailed(path, platform::createFailureReason(path, file.errorString()));
-
-    ChunkWriter out(file, qMax<qint64>(1, qMin(limit, total)));
-    for (const auto& entry : d->sections.m_entries) {
+    // Headers and line ends are taken from the file as read where they stand unchanged, so
+    // that unchanged stretches go out in one piece.
+    const auto putSection = [](ChunkWriter& out, const auto& entry) {
         const TLineList& lines = entry.lines;
         if (lines.count() == 0)
-            continue;
+            return;
         const QByteArray& source = lines.m_source;
         const qsizetype nameSize = entry.name.size();
         const qsizetype headerSize = HeaderBracketsSize + nameSize;
@@ -286,9 +281,13 @@ void TIniEngine::UpdateFile()
             out.putLineEnd(source, line.data() + line.size());
         }
         out.putLineEnd(source, out.end());
-    }
-    if (!out.finish() || !file.commit())
-        throw EFileError::createFailed(path, platform::createFailureReason(path, file.errorString()));
+    };
+    textfile::replaceFile(path, [&](QIODevice& file) {
+        ChunkWriter out(file, qMax<qint64>(1, qMin(limit, total)));
+        for (const auto& entry : d->sections.m_entries)
+            putSection(out, entry);
+        return out.finish();
+    });
     d->hasChanged = false;
 }
 

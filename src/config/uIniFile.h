@@ -5,7 +5,7 @@
 #include "platform/uTextFile.h"
 
 #include <QByteArray>
-#include <QSaveFile>
+#include <QIODevice>
 #include <QString>
 
 #include <cstring>
@@ -28,7 +28,7 @@ bool readFile(const QString& path, qint32 bufferSize, QByteArray& buffer);
 // long runs go out straight from where they lie, in writes of at most the buffer's size.
 class ChunkWriter final {
 public:
-    ChunkWriter(QSaveFile& file, qint64 capacity)
+    ChunkWriter(QIODevice& file, qint64 capacity)
         : m_file(file)
         , m_capacity(capacity)
         , m_chunk(new char[size_t(capacity)])
@@ -109,7 +109,7 @@ private:
         }
     }
 
-    QSaveFile& m_file;
+    QIODevice& m_file;
     const qint64 m_capacity;
     std::unique_ptr<char[]> m_chunk;
     qint64 m_fill = 0;

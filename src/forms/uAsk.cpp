@@ -53,9 +53,14 @@ TfrmAsk::TfrmAsk(QWidget* parent)
 
 TfrmAsk::~TfrmAsk() = default;
 
-int AskUser(const QString& question)
+TModalResult AskUser(const QString& question)
 {
     const auto form = std::make_unique<TfrmAsk>();
     form->m_ui->Memo1->setPlainText(question);
-    return form->exec();
+    return static_cast<TModalResult>(form->exec());
+}
+
+bool AskSaveFirst(const QString& question, bool modified, const QString& fileName)
+{
+    return modified && !fileName.isEmpty() && AskUser(question) == mrYes;
 }

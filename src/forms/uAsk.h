@@ -2,6 +2,7 @@
 #pragma once
 
 #include "forms/uModalForm.h"
+#include "forms/uModalResult.h"
 
 #include <memory>
 
@@ -17,10 +18,15 @@ public:
     ~TfrmAsk() override;
 
 private:
-    friend int AskUser(const QString& question);
+    friend TModalResult AskUser(const QString& question);
     std::unique_ptr<Ui::TfrmAsk> m_ui;
 };
 
 // Puts question to the user in a fresh modal window and returns its modal result:
 // 6 Yes, 7 No, 2 closed otherwise.
-int AskUser(const QString& question);
+TModalResult AskUser(const QString& question);
+
+// The editors' question before they discard changes: asked only about a changed document
+// that has a file. True when the answer is Yes, which saves first; any other answer goes on
+// without saving.
+bool AskSaveFirst(const QString& question, bool modified, const QString& fileName);

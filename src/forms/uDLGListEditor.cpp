@@ -202,7 +202,7 @@ void TfrmDLGListEditor::acceptList()
 
 void TfrmDLGListEditor::questionStep(const QString& question)
 {
-    if (ListModified && !ListFileName.isEmpty() && AskUser(question) == mrYes)
+    if (AskSaveFirst(question, ListModified, ListFileName))
         saveStep();
 }
 
@@ -395,9 +395,7 @@ void TfrmDLGListEditor::actTaskExecuteExecute()
         const QTreeWidgetItem* row = selectedRow();
         if (!row)
             return;
-        // A copy: the rows can change, even vanish, while the script runs.
-        const QString scriptPath = row->text(FilenameColumn);
-        RunTaskScript(scriptPath);
+        RunTaskScript(row->text(FilenameColumn));
     });
 }
 

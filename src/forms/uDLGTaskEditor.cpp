@@ -476,7 +476,7 @@ void TfrmDLGTaskEditor::actFileNewExecute()
 void TfrmDLGTaskEditor::actFileOpenExecute()
 {
     errorreport::Guarded([this] {
-        if (isModified() && !ScriptFileName.isEmpty() && AskUser(tr("Editor has changed, save first?")) == mrYes)
+        if (AskSaveFirst(tr("Editor has changed, save first?"), isModified(), ScriptFileName))
             fileSave();
         TSharedFileDialog& dialog = dlgOpenTaskScript();
         if (dialog.execute(this))
@@ -542,9 +542,7 @@ void TfrmDLGTaskEditor::actFileExitExecute()
 
 bool TfrmDLGTaskEditor::FormCloseQuery()
 {
-    if (ScriptFileName.isEmpty() || !isModified())
-        return true;
-    if (AskUser(tr("File has changed, save before close?")) != mrYes)
+    if (!AskSaveFirst(tr("File has changed, save before close?"), isModified(), ScriptFileName))
         return true;
     // A failed save keeps the window open, so the text can still be saved elsewhere.
     return errorreport::Guarded([this] { fileSave(); });

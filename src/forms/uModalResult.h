@@ -4,7 +4,4 @@
 // The modal results the windows hand back; QDialog::exec() returns them through done().
 // A window closed by its close box gives mrCancel (QDialog::Rejected is 0; TModalForm maps
 // it).
-constexpr int mrOK = 1;
-constexpr int mrCancel = 2;
-constexpr int mrYes = 6;
-constexpr int mrNo = 7;
+enum TModalResult : int { mrOK = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };

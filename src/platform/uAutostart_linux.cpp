@@ -3,12 +3,12 @@
 
 #include "platform/uFileError.h"
 #include "platform/uPlatform.h"
+#include "platform/uTextFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace platform {
 
@@ -62,9 +62,6 @@ void setAutostart(bool enabled)
         return;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw EFileError::createFailed(path, file.errorString());
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=pondrel\n"
@@ -73,9 +70,7 @@ void setAutostart(bool enabled)
                                         "Icon=pondrel\n"
                                         "Terminal=false\n")
                              .arg(execValue(QCoreApplication::applicationFilePath()));
-    file.write(text.toUtf8());
-    if (!file.commit())
-        throw EFileError::createFailed(path, file.errorString());
+    textfile::writeBytes(path, text.toUtf8());
 }
 
 } // namespace platform

@@ -97,15 +97,20 @@ QStringList readLines(const QString& path)
     return splitLines(decode(readBytes(path)));
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
+void replaceFile(const QString& path, const std::function<bool(QIODevice&)>& write)
 {
     QSaveFile file(path);
     // Unbuffered, so that a short write (disk full, size limit) shows in write()'s result:
     // a buffered one would be lost on the way and commit() would still succeed.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw EFileError::createFailed(path, platform::createFailureReason(path, file.errorString()));
-    if (!writeFully(file, bytes.constData(), bytes.size()) || !file.commit())
+    if (!write(file) || !file.commit())
         throw EFileError::createFailed(path, platform::createFailureReason(path, file.errorString()));
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    replaceFile(path, [&](QIODevice& file) { return writeFully(file, bytes.constData(), bytes.size()); });
 }
 
 bool writeFully(QIODevice& device, const char* data, qint64 size)

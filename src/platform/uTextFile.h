@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // The text-file rules of task scripts and task lists.
 namespace textfile {
 
@@ -36,6 +38,11 @@ void writeLines(const QString& path, const QStringList& lines);
 
 // Replaces the file with the bytes, the same way as writeLines.
 void writeBytes(const QString& path, const QByteArray& bytes);
+
+// The one way pondrel writes a file: `write` fills an unbuffered device (false when a
+// write failed), which then replaces the file as a whole, or leaves it as it was. Throws
+// EFileError ("Unable to create file ...") with the reason the system gives.
+void replaceFile(const QString& path, const std::function<bool(QIODevice&)>& write);
 
 // Writes all of the bytes, going on after a short write so that the reason it fell short
 // (a full disk, the file size limit) becomes the device's error. False on failure.

@@ -44,16 +44,10 @@ bool IsScriptPathLine(const QString& line)
     return !trimmed.isEmpty() && !trimmed.contains(u"//") && !trimmed.startsWith(u'@');
 }
 
-void RunTaskScript(const QString& scriptPath)
-{
-    RunTaskScript(scriptPath, QDeadlineTimer(QDeadlineTimer::Forever));
-}
-
-void RunTaskScript(const QString& scriptPath, const QDeadlineTimer& deadline)
+void RunTaskScript(QString scriptPath, QDeadlineTimer deadline)
 {
     if (!platform::fileExists(scriptPath))
         return;
-    // Our own copy of the lines: the file may change while nested commands run.
     const QStringList lines = textfile::readLines(scriptPath);
     QStringList failures;
     int attempts = 0;

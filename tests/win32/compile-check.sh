@@ -38,7 +38,7 @@ mapfile -t sources < <(cd "$src" && find src tests -name '*.cpp' ! -name '*_linu
 
 flags=(-std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Wshadow -Werror
        -DUNICODE -D_UNICODE -DQSCINTILLA_DLL -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB
-       -DQT_TESTLIB_LIB -DPONDREL_VERSION=\"0\" -DPONDREL_TEST_DATA=\"data\"
+       -DQT_TESTLIB_LIB -DPONDREL_VERSION=\"0\"
        -I"$src/src" -I"$src/tests" -I"$generated")
 # Qt's own folders only: the host's C library folders (which Qt's targets name for their
 # GL and X dependencies) and its Linux mkspec would replace MinGW's headers.
