@@ -5,7 +5,6 @@ set -euo pipefail
 bin=$(realpath "$1")
 root=$PONDREL_TEST_ROOT log=$PONDREL_OPENED_LOG
 config="$XDG_CONFIG_HOME/Wendle/Wendle.cfg"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$(dirname "$0")/wait.sh"
 
 # No tray icon may dock in the file-handler paths.

@@ -5,7 +5,6 @@
 set -euo pipefail
 bin=$(realpath "$1") source=$(realpath "$2")
 root=$PONDREL_TEST_ROOT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$(dirname "$0")/wait.sh"
 
 wait_window() { timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -1; }

@@ -24,8 +24,8 @@ export GSETTINGS_BACKEND=memory
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; tail -20 "$root/shell.log" >&2; exit 1; }
 . "$here/wait.sh"
+on_fail 'tail -20 "$root/shell.log"'
 
 # gnome-shell needs a system bus for its login-manager set-up; a second session bus stands in.
 dbus-daemon --session --nofork --print-address=3 3>"$root/system-bus" >/dev/null 2>&1 &

@@ -2,8 +2,8 @@
 
 . "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
-# Ends the test with a message and what the handler received so far.
-fail() { echo "FAIL: $*" >&2; echo "--- handler log:" >&2; cat "$log" >&2; exit 1; }
+# A failure shows what the handler received so far.
+on_fail 'echo "--- handler log:"; cat "$log"'
 
 log_lines_at_least() { [ "$(wc -l < "$log")" -ge "$1" ]; }
 

@@ -2,7 +2,7 @@
 # points the XDG look-ups at it, the way a user's session sees an installed package.
 #   install_pondrel <build-dir> <prefix>
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
+. "$(dirname "${BASH_SOURCE[0]}")/wait.sh"
 
 install_pondrel() {
     local build=$1 prefix=$2

@@ -6,11 +6,11 @@
 # that names no server.
 #   nodisplay_e2e.sh <pondrel binary>
 set -euo pipefail
+. "$(dirname "$0")/wait.sh"
 bin=$(realpath "$1")
 root=$(mktemp -d "${TMPDIR:-/tmp}/pondrel-nodisplay.XXXXXX")
 trap 'rm -rf "$root"' EXIT
 cd "$root"
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Only the sanitizer build's own options pass into the empty environment.
 sanitizers=()

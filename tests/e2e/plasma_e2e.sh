@@ -54,16 +54,15 @@ stop_session() {
 }
 trap stop_session EXIT
 trap 'exit 143' TERM INT HUP
-fail() {
-    echo "FAIL: $*" >&2
+keep_evidence() {
     local keep
     keep=$(mktemp -d "${TMPDIR:-/tmp}/pondrel-plasma-failed.XXXXXX")
     cp -r "$shots" "$root"/*.log "$root"/*.out "$root"/windows.* "$keep"/ 2>/dev/null || true
     chmod -R a+rX "$keep"
     tail -15 "$root/pondrel.out" "$root/plasmashell.log" >&2 2>/dev/null || true
     echo "screenshots and logs kept in $keep" >&2
-    exit 1
 }
+on_fail keep_evidence
 
 # --- The recording default handler and the tasks.
 : > "$log"

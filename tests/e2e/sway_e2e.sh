@@ -23,8 +23,8 @@ use_scratch_home
 pids=()
 cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
 trap cleanup EXIT
-fail() { echo "FAIL: $*" >&2; cat "$root/sway.log" "$root/pondrel.out" 2>/dev/null | tail -20 >&2; exit 1; }
 . "$here/wait.sh"
+on_fail 'cat "$root/sway.log" "$root/pondrel.out" 2>/dev/null | tail -20'
 
 
 conf="$root/sway.conf"

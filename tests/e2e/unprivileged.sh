@@ -12,6 +12,7 @@ run_unprivileged() {
     if [ "$(id -u)" = 0 ]; then
         chown 65534:65534 "$root"
         as=(setpriv --reuid=65534 --regid=65534 --clear-groups)
+        reachable_by "${as[@]}" -- "$script" "$@" || { rm -rf "$root"; exit 1; }
     fi
     local keep=()
     for name in PONDREL_SWAY_SHOT PONDREL_TIME_SCALE ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
@@ -21,6 +22,23 @@ run_unprivileged() {
         dbus-run-session -- "$script" "$@" || rc=$?
     rm -rf "$root"
     exit $rc
+}
+
+# reachable_by <command prefix> -- <paths...>: whether the user that the prefix runs as can
+# read every absolute path given (the test script, the program); says which it cannot.
+reachable_by() {
+    local as=()
+    while [ "$1" != -- ]; do as+=("$1"); shift; done
+    shift
+    local path
+    for path in "$@"; do
+        case $path in /*) [ -e "$path" ] || continue ;; *) continue ;; esac
+        "${as[@]}" test -r "$path" && continue
+        echo "FAIL: the unprivileged user (nobody) that runs this desktop cannot read $path:" \
+             "a folder above it is closed to others (a 0700 home, say). Give others x on" \
+             "those folders, or put the checkout and the build where others can reach them." >&2
+        return 1
+    done
 }
 
 # The test environment (test_env.sh) in the scratch folder, on the private session bus.

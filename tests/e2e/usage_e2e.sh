@@ -4,7 +4,6 @@
 set -euo pipefail
 bin=$1
 root=$PONDREL_TEST_ROOT log=$PONDREL_OPENED_LOG
-fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$(dirname "$0")/wait.sh"
 
 echo start > "$root/start.txt"

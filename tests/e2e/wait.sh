@@ -1,4 +1,18 @@
-# Waiting for conditions in the end-to-end scripts, sourced.
+# The end-to-end scripts' shared helpers, sourced: failing with what helps to find the cause,
+# and waiting for conditions.
+
+# fail MESSAGE... ends the test. Each command given to on_fail first shows what helps to find
+# the cause (a log's last lines, say), in the order given.
+fail_hooks=()
+on_fail() { fail_hooks+=("$1"); }
+fail() {
+    echo "FAIL: $*" >&2
+    local hook
+    for hook in ${fail_hooks[@]+"${fail_hooks[@]}"}; do
+        eval "$hook" >&2 || true
+    done
+    exit 1
+}
 
 # Runs the command $2... every tenth of a second until it succeeds, for at most $1 tenths of
 # a second (stretched by PONDREL_TIME_SCALE for the slower sanitizer build). Its status is

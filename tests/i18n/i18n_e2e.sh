@@ -4,7 +4,6 @@
 set -euo pipefail
 bin=$(realpath "$1")
 root=$PONDREL_TEST_ROOT
-fail() { echo "FAIL: $*" >&2; exit 1; }
 . "$(dirname "$0")/../e2e/wait.sh"
 
 # in_language <LANG> <LANGUAGE> command...: the system's languages as a desktop sets them.
