@@ -16,6 +16,9 @@ mkdir -p "$results/fonts"
 ln -s /usr/share/wine/fonts/tahoma.ttf /usr/share/wine/fonts/tahomabd.ttf \
       /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf "$results/fonts/"
 ensure_prefix
+# Qt's own texts beside the suites, as the program folder carries them beside pondrel.exe.
+rm -rf "$tests/translations"
+cp -r "$PONDREL_WIN_OUT/pondrel/translations" "$tests/"
 
 status=0
 for exe in "$tests"/tst_*.exe; do
