@@ -3,7 +3,9 @@
 # stays one file. Included from src/ once pondrel_app exists.
 #   cmake --build <build> --target pondrel_lupdate   brings the .ts files up to date with the
 #                                                     sources (new texts come in unfinished)
-set(PONDREL_TS_DIR ${PROJECT_SOURCE_DIR}/translations)
+# The checkout's root, also when src/ is built inside another project (the fuzz targets).
+get_filename_component(pondrel_root ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
+set(PONDREL_TS_DIR ${pondrel_root}/translations)
 
 # Qt 6's own tools first: /usr/bin/lrelease on Debian is qtchooser's, which runs Qt 5's.
 set(qt_tool_dirs "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
@@ -44,6 +46,6 @@ set_source_files_properties(${qrc_cpp} PROPERTIES SKIP_AUTOGEN ON)
 if(PONDREL_LUPDATE)
     # No source locations in the .ts files: they would change with every edit of the code.
     add_custom_target(pondrel_lupdate
-        COMMAND ${PONDREL_LUPDATE} -silent -no-obsolete -locations none ${PROJECT_SOURCE_DIR}/src -ts ${ts_files}
-        WORKING_DIRECTORY ${PROJECT_SOURCE_DIR} VERBATIM)
+        COMMAND ${PONDREL_LUPDATE} -silent -no-obsolete -locations none ${pondrel_root}/src -ts ${ts_files}
+        WORKING_DIRECTORY ${pondrel_root} VERBATIM)
 endif()
