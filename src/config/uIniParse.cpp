@@ -2,11 +2,9 @@
 #include "config/uIniEngine.h"
 #include "config/uIniSyntax.h"
 
-#include <cstring>
+#include "platform/uTextFile.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include <cstring>
 
 using namespace ini;
 
@@ -62,47 +60,8 @@ void applyOptions(const LineOptions& options, QByteArray& line)
 // the text itself ends at the first character with code 26 or at the end of the bytes.
 template <typename OnLine> void forEachLine(const char* const base, const qsizetype size, OnLine&& onLine)
 {
-    const char* end = base + size;
-    const char* lineStart = base;
-    const char* p = base;
-    // A line end at q; false when q is the end-of-text mark.
-    const auto lineEndAt = [&](const char* q) {
-        if (*q == EndOfText) {
-            end = q;
-            return false;
-        }
-        if (q >= lineStart) { // else the LF of a CR LF already taken
-            onLine(lineStart, q - lineStart);
-            lineStart = (*q == '\r' && q + 1 < end && q[1] == '\n') ? q + 2 : q + 1;
-        }
-        return true;
-    };
-#if defined(__SSE2__)
-    // Sixteen bytes at a time: line ends are a few in every fifty bytes.
-    const __m128i cr = _mm_set1_epi8('\r');
-    const __m128i lf = _mm_set1_epi8('\n');
-    const __m128i sub = _mm_set1_epi8(EndOfText);
-    for (; p + 16 <= end; p += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        unsigned mask = unsigned(_mm_movemask_epi8(
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)), _mm_cmpeq_epi8(v, sub))));
-        while (mask) {
-            if (!lineEndAt(p + __builtin_ctz(mask)))
-                goto done;
-            mask &= mask - 1;
-        }
-    }
-#endif
-    for (; p < end; ++p) {
-        const char c = *p;
-        if ((c == '\r' || c == '\n' || c == EndOfText) && !lineEndAt(p))
-            break;
-    }
-#if defined(__SSE2__)
-done:
-#endif
-    if (lineStart < end)
-        onLine(lineStart, end - lineStart);
+    const void* endOfText = std::memchr(base, EndOfText, size_t(size));
+    textfile::forEachLine(base, endOfText ? static_cast<const char*>(endOfText) - base : size, onLine);
 }
 
 } // namespace

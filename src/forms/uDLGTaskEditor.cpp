@@ -88,27 +88,18 @@ std::optional<QString> ChosenPath(QFileDialog* dialog)
 }
 
 // CR LF and lone CR become LF; one line end after the last line makes no extra line.
-QByteArray NormaliseLineEnds(QByteArray bytes)
+QByteArray NormaliseLineEnds(const QByteArray& bytes)
 {
-    if (bytes.contains('\r')) {
-        char* out = bytes.data();
-        const char* in = out;
-        const char* const end = in + bytes.size();
-        while (in < end) {
-            const char c = *in++;
-            if (c == '\r') {
-                *out++ = '\n';
-                if (in < end && *in == '\n')
-                    ++in;
-            } else {
-                *out++ = c;
-            }
-        }
-        bytes.truncate(out - bytes.data());
-    }
-    if (bytes.endsWith('\n'))
-        bytes.chop(1);
-    return bytes;
+    if (!bytes.contains('\r')) // LF only: the bytes are the text already
+        return bytes.endsWith('\n') ? bytes.chopped(1) : bytes;
+    QByteArray text;
+    text.reserve(bytes.size());
+    textfile::forEachLine(bytes.constData(), bytes.size(), [&text](const char* line, qsizetype length) {
+        text.append(line, length);
+        text.append('\n');
+    });
+    text.chop(1);
+    return text;
 }
 
 // The file's bytes: every line followed by CR LF, the last too; an empty text is an empty file.
@@ -119,27 +110,18 @@ QByteArray ScriptBytes(const char* text, qsizetype length, const QList<int>& tri
     if (length == 0)
         return out;
     out.reserve(length + length / 16 + 2);
-    int line = 0;
-    qsizetype start = 0;
-    auto flushLine = [&](qsizetype end) {
-        qsizetype stop = end;
-        if (trimLines.contains(line))
-            while (stop > start && (text[stop - 1] == ' ' || text[stop - 1] == '\t'))
-                --stop;
-        out.append(text + start, stop - start);
+    int number = 0;
+    const auto putLine = [&](const char* line, qsizetype size) {
+        if (trimLines.contains(number++))
+            while (size > 0 && (line[size - 1] == ' ' || line[size - 1] == '\t'))
+                --size;
+        out.append(line, size);
         out.append("\r\n", 2);
-        ++line;
     };
-    for (qsizetype i = 0; i < length; ++i) {
-        const char c = text[i];
-        if (c != '\r' && c != '\n')
-            continue;
-        flushLine(i);
-        if (c == '\r' && i + 1 < length && text[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    flushLine(length);
+    textfile::forEachLine(text, length, putLine);
+    // The editor's text after its last line end is one more line, even when empty.
+    if (text[length - 1] == '\r' || text[length - 1] == '\n')
+        putLine(text + length, 0);
     return out;
 }
 

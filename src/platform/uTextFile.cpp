@@ -75,20 +75,10 @@ QString decode(const QByteArray& bytes)
 QStringList splitLines(const QString& text)
 {
     QStringList lines;
-    const QChar* const begin = text.constData();
-    const qsizetype size = text.size();
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        const char16_t c = begin[i].unicode();
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(QString(begin + start, i - start));
-        if (c == u'\r' && i + 1 < size && begin[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < size)
-        lines.append(QString(begin + start, size - start));
+    forEachLine(
+        reinterpret_cast<const char16_t*>(text.utf16()), text.size(), [&lines](const char16_t* line, qsizetype length) {
+            lines.append(QString(reinterpret_cast<const QChar*>(line), length));
+        });
     return lines;
 }
 

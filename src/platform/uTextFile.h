@@ -8,6 +8,10 @@
 
 #include <functional>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 // The text-file rules of task scripts and task lists.
 namespace textfile {
 
@@ -24,6 +28,41 @@ QStringList readLines(const QString& path);
 // Reads the file's bytes, at most MaxTextFileSize of them. Throws EFileError, also for
 // an item that is neither a regular file nor a folder (fifo, device, socket).
 QByteArray readBytes(const QString& path);
+
+// Calls onLine(begin, length) for every line of the text, in order: lines end at CR LF, LF or
+// CR, and a line end after the last line makes no extra line. For bytes (char) and for
+// decoded text (char16_t) alike.
+template <typename Char, typename OnLine> void forEachLine(const Char* text, qsizetype size, OnLine&& onLine)
+{
+    const Char* const end = text + size;
+    const Char* lineStart = text;
+    const auto lineEndAt = [&](const Char* at) {
+        if (at < lineStart) // the LF of a CR LF already taken
+            return;
+        onLine(lineStart, at - lineStart);
+        lineStart = (*at == Char('\r') && at + 1 < end && at[1] == Char('\n')) ? at + 2 : at + 1;
+    };
+    const Char* p = text;
+#if defined(__SSE2__)
+    if constexpr (sizeof(Char) == 1) {
+        // Sixteen bytes at a time: line ends are a few in every fifty bytes.
+        const __m128i cr = _mm_set1_epi8('\r');
+        const __m128i lf = _mm_set1_epi8('\n');
+        for (; p + 16 <= end; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            auto mask = unsigned(_mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf))));
+            for (; mask; mask &= mask - 1)
+                lineEndAt(p + __builtin_ctz(mask));
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == Char('\r') || *p == Char('\n'))
+            lineEndAt(p);
+    }
+    if (lineStart < end)
+        onLine(lineStart, end - lineStart);
+}
 
 // Splits decoded text into lines by the rules above.
 QStringList splitLines(const QString& text);
