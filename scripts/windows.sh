@@ -37,8 +37,8 @@ case $seed in ""|/*) ;; *) seed=$caller/$seed ;; esac
 
 qt_version=6.4.2
 qsci_version=2.13.3
-# The prefix a from-source build here makes, packed (../shared/windows of the project's
-# founding machine): it saves the half-hour Qt build on a new machine.
+# The sha256 of the prefix that a build from the sources here makes, packed as .tar.zst:
+# such a seed saves the Qt build on a new machine.
 seed_sha256=ff05e86582e24e3ad627052091add7ed90477d3b4031b25acdcf97bad303dc6e
 
 cache_root=${PONDREL_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pondrel-win}
