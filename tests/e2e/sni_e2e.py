@@ -83,6 +83,7 @@ STARTED = []
 def start(*args):
     out = open(os.path.join(ROOT, "pondrel-%d.out" % time.monotonic_ns()), "w")
     app = subprocess.Popen([BIN, *args], stdout=out, stderr=subprocess.STDOUT, stdin=subprocess.DEVNULL)
+    app.args_output = out.name
     STARTED.append(app)
     return app
 
@@ -254,6 +255,12 @@ def main():
     except AssertionError as error:
         print("FAIL:", error, file=sys.stderr)
         print("--- handler log:", opened(), file=sys.stderr)
+        for app in STARTED:
+            state = "running" if app.poll() is None else "ended with %d" % app.returncode
+            print("--- pondrel (%s), %s:" % (app.pid, state), file=sys.stderr)
+            with open(app.args_output) as output:
+                print(output.read()[-2000:], file=sys.stderr)
+        print("--- stand-in windows:", windows(STAND_IN_TITLE), file=sys.stderr)
         return 1
     finally:
         for app in STARTED:
