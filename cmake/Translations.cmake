@@ -37,8 +37,14 @@ endforeach()
 set(qrc ${CMAKE_CURRENT_BINARY_DIR}/i18n/translations.qrc)
 file(CONFIGURE OUTPUT ${qrc} CONTENT "<RCC>\n  <qresource prefix=\"/i18n\">\n${qrc_entries}  </qresource>\n</RCC>\n")
 set(qrc_cpp ${CMAKE_CURRENT_BINARY_DIR}/i18n/qrc_translations.cpp)
+# A cross build runs the build machine's rcc, which compresses with zstd when it can; a
+# target Qt without zstd then cannot read the data (nor link it: qResourceFeatureZstd).
+set(rcc_options)
+if(NOT QT_FEATURE_zstd)
+    list(APPEND rcc_options --no-zstd)
+endif()
 add_custom_command(OUTPUT ${qrc_cpp}
-    COMMAND Qt6::rcc --name translations --output ${qrc_cpp} ${qrc}
+    COMMAND Qt6::rcc ${rcc_options} --name translations --output ${qrc_cpp} ${qrc}
     DEPENDS ${qrc} ${qm_files} VERBATIM)
 target_sources(pondrel_app PRIVATE ${qrc_cpp})
 set_source_files_properties(${qrc_cpp} PROPERTIES SKIP_AUTOGEN ON)

@@ -148,6 +148,12 @@ build_prefix() {
         -DFEATURE_system_doubleconversion=OFF
     nice cmake --build "$work/qtbase-build"
     cmake --install "$work/qtbase-build"
+    # Qt's toolchain file names ours by its absolute path; relative to itself, the prefix
+    # still works when the cache moves or is packed as a seed.
+    local qt_toolchain=$prefix/lib/cmake/Qt6/qt.toolchain.cmake
+    grep -q '^set(__qt_initially_configured_toolchain_file ' "$qt_toolchain" ||
+        { echo "$qt_toolchain: no line naming the toolchain file" >&2; exit 1; }
+    sed -i 's|^set(__qt_initially_configured_toolchain_file .*|set(__qt_initially_configured_toolchain_file "${CMAKE_CURRENT_LIST_DIR}/../../../mingw-w64-x86_64.cmake")|' "$qt_toolchain"
     cmake -S cmake/windows/qscintilla -B "$work/qscintilla-build" -G Ninja \
         -DQSCINTILLA_SOURCE_DIR="$qsci" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
         -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake"
