@@ -2,6 +2,7 @@
 // The task script editor under a light and a dark palette: text, caret and line numbers stand
 // out from what they are drawn on (contrast ratio as WCAG 2 computes it; 4.5 is its floor for
 // text), the right edge shows, and the gutter colours that the design fixes stay.
+#include "Contrast.h"
 #include "forms/uDLGTaskEditor.h"
 
 #include <Qsci/qsciscintilla.h>
@@ -16,18 +17,6 @@
 namespace {
 
 using QSB = QsciScintillaBase;
-
-double luminance(const QColor& colour)
-{
-    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // Scintilla keeps colours as 0x00BBGGRR.
 QColor colourOf(long bgr)

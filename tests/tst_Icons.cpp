@@ -1,4 +1,5 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "Contrast.h"
 #include "forms/uIcons.h"
 
 #include <QApplication>
@@ -72,18 +73,6 @@ bool samePixels(const QImage& a, const QImage& b)
         }
     }
     return true;
-}
-
-double luminance(const QColor& colour)
-{
-    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
-}
-
-double contrast(const QColor& a, const QColor& b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 } // namespace
