@@ -88,27 +88,24 @@ def pondrel_app(process):
     return None
 
 
-def window(process, title):
-    """The showing top-level window of the process named title (a regular expression)."""
-    def find():
-        app = pondrel_app(process)
-        for index in range(app.childCount if app else 0):
-            child = app.getChildAtIndex(index)
-            if child is not None and re.fullmatch(title, child.name or "") \
-                    and child.getState().contains(pyatspi.STATE_SHOWING):
-                return child
-        return None
-    return wait_until(find, 20, "the accessible window " + title)
-
-
-def gone(process, title):
+def showing_window(process, title):
+    """The showing top-level window of the process named title (a regular expression), or None."""
     app = pondrel_app(process)
     for index in range(app.childCount if app else 0):
         child = app.getChildAtIndex(index)
         if child is not None and re.fullmatch(title, child.name or "") \
                 and child.getState().contains(pyatspi.STATE_SHOWING):
-            return False
-    return True
+            return child
+    return None
+
+
+def window(process, title):
+    """The showing top-level window of the process named title, once there is one."""
+    return wait_until(lambda: showing_window(process, title), 20, "the accessible window " + title)
+
+
+def gone(process, title):
+    return showing_window(process, title) is None
 
 
 def walk(accessible, depth=0):
