@@ -184,6 +184,7 @@ wait_until 600 icon_shown panel || fail "no pondrel icon in Plasma's panel"
 
 # The menus that plasmashell shows now, "x y width height" a line.
 menus() { pick "popup and pid == $shell" x y width height; }
+menus_closed() { list_windows "$1" && [ -z "$(menus)" ]; }
 # Sets menu to the one menu window that was not there when idle was taken.
 menu=""
 new_menu() {
@@ -260,8 +261,7 @@ for i in 0 1 2; do
     click left $(entry_at $((i + 1))) || fail "fake input: no click"
     wait_log_lines $((i + 1)) 200
     [ "$(sed -n "$((i + 1))p" "$log")" = "$files/task$i.txt" ] || fail "a click on ${tasks[$i]} opened $(tail -1 "$log")"
-    list_windows "after-$i"
-    wait_until 50 test -z "$(menus)" || fail "Plasma's menu stayed open after ${tasks[$i]}"
+    wait_until 50 menus_closed "after-$i" || fail "Plasma's menu stayed open after ${tasks[$i]}"
 done
 
 # A left click on the icon: the editor.
@@ -280,13 +280,39 @@ icon_x="" icon_y=""
 wait_until 600 icon_shown panel-again || fail "no pondrel icon in the panel after plasmashell restarted"
 wait_until 100 window_gone pondrelLaunch || fail "the stand-in window stayed when plasmashell came back"
 
-# Exit from Plasma's menu: the exit script runs and pondrel ends with code 0.
+# Exit from Plasma's menu: the exit script runs and pondrel ends with code 0. On a loaded
+# machine a click may miss a menu that has just been drawn; whether it reached pondrel
+# shows in the bus log, so only a click that Plasma never passed on is repeated.
+exit_events() {
+    awk -v id="$1" '
+        / member=Event$/ { event = 1; n = 0; next }
+        event { n++; if (n == 1) item = $2; else { if (item == id && $2 == "\"clicked\"") count++; event = 0 } }
+        END { print count + 0 }' "$root/dbus.log"
+}
+click_exit() {
+    local exit_at exit_id
+    exit_at=$(position_of "$top" '^[0-9]* standard Exit$')
+    [ -n "$exit_at" ] || fail "no Exit entry in Plasma's menu: $top"
+    exit_id=$(grep -v ' separator ' <<<"$top" | sed -n "${exit_at}p" | cut -d' ' -f1)
+    # shellcheck disable=SC2046
+    click left $(entry_at "$exit_at") || fail "fake input: no click"
+    wait_gone "$app" 100 && return 0
+    [ "$(exit_events "$exit_id")" = 0 ] || fail "pondrel did not end after Plasma passed it the click on Exit"
+    return 1
+}
 open_menu exit
-exit_at=$(position_of "$top" '^[0-9]* standard Exit$')
-[ -n "$exit_at" ] || fail "no Exit entry in Plasma's menu: $top"
-# shellcheck disable=SC2046
-click left $(entry_at "$exit_at") || fail "fake input: no click"
-wait_gone "$app" 200 || fail "pondrel did not end after Exit"
+tries=1
+until click_exit; do
+    [ $tries -lt 3 ] || fail "$tries clicks on Exit in Plasma's menu reached no entry"
+    tries=$((tries + 1))
+    echo "note: the click on Exit did not reach Plasma's menu: again"
+    list_windows "exit-again-$tries"
+    if [ -n "$(menus)" ]; then
+        "$input" key 1 || fail "fake input: no Escape"
+        wait_until 50 menus_closed "exit-closed-$tries" || fail "Escape did not close Plasma's menu"
+    fi
+    open_menu "exit-$tries"
+done
 wait "$app" && rc=0 || rc=$?
 [ "$rc" = 0 ] || fail "exit code $rc after Exit"
 wait_log_lines 4 200

@@ -65,6 +65,8 @@ icon_docked() { [ "$(docked_icons)" -ge 1 ]; }
 wait_until 100 icon_docked || fail "no icon docked"
 editor=$(timeout "$(scaled 20)" xdotool search --sync --onlyvisible --name '^pondrel Task List Editor$' | head -1) ||
     fail "the running tray did not bring up its editor"
+# The start script's path reaches the handler through a detached xdg-open: wait for it.
+wait_until 100 log_lines_at_least 1 || fail "the start script did not run"
 sleep 1
 [ "$(docked_icons)" = 1 ] || fail "$(docked_icons) icons docked"
 [ "$(xdotool search --onlyvisible --name '^pondrel Task List Editor$' | wc -l)" = 1 ] || fail "more than one editor"
@@ -81,4 +83,7 @@ wait "$tray" && rc=0 || rc=$?
 [ "$rc" = 0 ] || fail "SIGTERM: exit code $rc"
 wait_until 100 log_lines_at_least 3 || true
 [ "$(tail -1 "$log")" = "$root/stop.txt" ] || fail "SIGTERM: the exit script did not run"
+# A start script run twice would show late, as a third start.txt.
+[ "$(sort "$log" | uniq -c | awk '{print $1}' | tr '\n' ' ')" = "2 1 " ] ||
+    fail "the handler log is not one start, one task run and one stop"
 echo "PASS"
