@@ -96,7 +96,7 @@ int TIniEngine::FindKey(const QString& section, const QString& key, bool create,
         d->lastSectionIndex = found >= 0 ? found : (start + n - 1) % n;
         if (found >= 0) {
             lines = &sections.m_entries[size_t(found)].lines;
-            return findName(*lines, Name(key));
+            return findName(*lines, TName(key));
         }
     }
     if (create) {
@@ -256,7 +256,7 @@ void TIniEngine::UpdateFile()
 
     // Headers and line ends are taken from the file as read where they stand unchanged, so
     // that unchanged stretches go out in one piece.
-    const auto putSection = [](ChunkWriter& out, const auto& entry) {
+    const auto putSection = [](TChunkWriter& out, const auto& entry) {
         const TLineList& lines = entry.lines;
         if (lines.count() == 0)
             return;
@@ -283,7 +283,7 @@ void TIniEngine::UpdateFile()
         out.putLineEnd(source, out.end());
     };
     textfile::replaceFile(path, [&](QIODevice& file) {
-        ChunkWriter out(file, qMax<qint64>(1, qMin(limit, total)));
+        TChunkWriter out(file, qMax<qint64>(1, qMin(limit, total)));
         for (const auto& entry : d->sections.m_entries)
             putSection(out, entry);
         return out.finish();

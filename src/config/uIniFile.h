@@ -26,9 +26,9 @@ bool readFile(const QString& path, qint32 bufferSize, QByteArray& buffer);
 // Writes the output through a buffer of the engine's buffer size. Pieces that follow each
 // other in memory, as the untouched lines of a file do with their line ends, are joined;
 // long runs go out straight from where they lie, in writes of at most the buffer's size.
-class ChunkWriter final {
+class TChunkWriter final {
 public:
-    ChunkWriter(QIODevice& file, qint64 capacity)
+    TChunkWriter(QIODevice& file, qint64 capacity)
         : m_file(file)
         , m_capacity(capacity)
         , m_chunk(new char[size_t(capacity)])

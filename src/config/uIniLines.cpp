@@ -71,7 +71,7 @@ QString TLineList::value(int index) const
 
 int TLineList::indexOfName(const QString& key) const
 {
-    return findName(*this, Name(key));
+    return findName(*this, TName(key));
 }
 
 QStringList TLineList::toStringList() const
@@ -98,7 +98,7 @@ int TSectionList::find(const QString& name, int start)
         return -1;
     if (start < 0 || start >= n)
         start = 0;
-    const Name wanted(name);
+    const TName wanted(name);
     // A run of lookups in one section finds it at the first comparison.
     if (sameName(wanted, m_entries[size_t(start)].name))
         return start;

@@ -25,7 +25,7 @@ inline QByteArrayView valueOf(QByteArrayView line)
     return line.sliced(static_cast<const char*>(eq) - line.data() + 1);
 }
 
-inline int findName(const TLineList& lines, const Name& key)
+inline int findName(const TLineList& lines, const TName& key)
 {
     for (int i = 0, n = lines.count(); i < n; ++i) {
         bool hasEquals = false;

@@ -55,8 +55,8 @@ inline bool isAscii(QStringView text)
 }
 
 // A requested section or key name, prepared once per call.
-struct Name {
-    explicit Name(const QString& text)
+struct TName {
+    explicit TName(const QString& text)
         : view(text)
         , ascii(isAscii(QStringView(text)))
     {
@@ -69,7 +69,7 @@ struct Name {
 // compared here; anything else goes to Qt's case folding. An ASCII name can only equal a
 // stored name of the same byte length unless the stored one has non-ASCII characters
 // that fold to ASCII (the Kelvin sign), which need more bytes.
-inline bool sameName(const Name& name, QByteArrayView stored)
+inline bool sameName(const TName& name, QByteArrayView stored)
 {
     const qsizetype size = stored.size();
     if (name.ascii) {

@@ -11,7 +11,7 @@ using namespace ini;
 namespace {
 
 // The reading options that rewrite a line.
-struct LineOptions {
+struct TLineOptions {
     bool trimAroundEquals;
     bool unquoteValues;
     bool trimLineEnds;
@@ -22,7 +22,7 @@ inline bool isBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-void applyOptions(const LineOptions& options, QByteArray& line)
+void applyOptions(const TLineOptions& options, QByteArray& line)
 {
     if (options.trimAroundEquals) {
         qsizetype p = line.indexOf('=');
@@ -71,7 +71,7 @@ void TIniEngine::ParseBuffer(const QByteArray& buffer)
     const char* const base = buffer.constData();
     const bool dropComments = DropCommentLines;
     const bool keyLinesOnly = KeyLinesOnly;
-    const LineOptions options { TrimAroundEquals, UnquoteValues, TrimLineEnds };
+    const TLineOptions options { TrimAroundEquals, UnquoteValues, TrimLineEnds };
     const bool rewrite = options.trimAroundEquals || options.unquoteValues || options.trimLineEnds;
 
     TSectionList& sections = SectionList();

@@ -50,7 +50,7 @@ bool toInt32(QStringView text, qint32& result)
 
 namespace {
 
-struct ColorName {
+struct TColorName {
     TColor color;
     const char* name;
 };
@@ -58,7 +58,7 @@ struct ColorName {
 // Windows' system colour indexes, flagged the way the toolkit flags them.
 constexpr TColor SysColor = 0x80000000u;
 
-constexpr ColorName ColorNames[] = {
+constexpr TColorName ColorNames[] = {
     { 0x000000, "clBlack" },
     { 0x000080, "clMaroon" },
     { 0x008000, "clGreen" },
@@ -130,7 +130,7 @@ EConvertError::EConvertError(const QString& message)
 
 QString ColorToString(TColor color)
 {
-    for (const ColorName& entry : ColorNames)
+    for (const TColorName& entry : ColorNames)
         if (entry.color == color)
             return QString::fromLatin1(entry.name);
     return QLatin1Char('$') + QStringLiteral("%1").arg(color, 8, 16, QLatin1Char('0')).toUpper();
@@ -138,7 +138,7 @@ QString ColorToString(TColor color)
 
 TColor StringToColor(const QString& text)
 {
-    for (const ColorName& entry : ColorNames)
+    for (const TColorName& entry : ColorNames)
         if (text.compare(QLatin1String(entry.name), Qt::CaseInsensitive) == 0)
             return entry.color;
     qint32 value = 0;

@@ -61,7 +61,7 @@ bool openDefault(const QString& path, QString* why)
 
 TFileStamp fileStamp(const QString& path)
 {
-    win32::FileTimes times;
+    win32::TFileTimes times;
     if (!win32::fileTimes(utf8(path), times))
         return {};
     // 100 ns steps from 1601 to nanoseconds from 1970.
@@ -78,7 +78,7 @@ TFileStamp fileStamp(const QString& path)
 // Qt's own texts name the file a second time; these are the system's words for the same.
 QString createFailureReason(const QString& path, const QString& fallback)
 {
-    win32::FileTimes times;
+    win32::TFileTimes times;
     if (win32::directoryExists(utf8(path)) || (win32::fileTimes(utf8(path), times) && times.readOnly))
         return QCoreApplication::translate("platform", "Access is denied.");
     const qsizetype cut = qMax(path.lastIndexOf(u'\\'), path.lastIndexOf(u'/'));

@@ -207,7 +207,7 @@ void testFileAndDirectoryTests()
         check(win32::directoryExists(c.path) == c.isDirectory, std::string("directoryExists: ") + c.what, c.path);
     }
 
-    win32::FileTimes times;
+    win32::TFileTimes times;
     check(win32::fileTimes(file8, times) && times.size == 3 && !times.readOnly, "fileTimes: size of a new file");
     check(times.written > 116444736000000000LL && times.created > 116444736000000000LL, "fileTimes: times after 1970");
     ::SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY);

@@ -33,21 +33,21 @@ DWORD attributesOf(const std::string& path)
     return ::GetFileAttributesW(toUtf16(path).c_str());
 }
 
-class RegistryKey final {
+class TRegistryKey final {
 public:
-    explicit RegistryKey(const std::wstring& path)
+    explicit TRegistryKey(const std::wstring& path)
     {
         // RegOpenKeyEx never creates the key it is asked for.
         if (::RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &m_key) != ERROR_SUCCESS)
             m_key = nullptr;
     }
-    ~RegistryKey()
+    ~TRegistryKey()
     {
         if (m_key)
             ::RegCloseKey(m_key);
     }
-    RegistryKey(const RegistryKey&) = delete;
-    RegistryKey& operator=(const RegistryKey&) = delete;
+    TRegistryKey(const TRegistryKey&) = delete;
+    TRegistryKey& operator=(const TRegistryKey&) = delete;
 
     HKEY handle() const { return m_key; }
 
@@ -195,7 +195,7 @@ std::string shellFolderFromKey(const std::string& keyPath, const std::string& va
 {
     std::wstring folder;
     if (!hasEmbeddedNul(keyPath) && !hasEmbeddedNul(valueName)) {
-        const RegistryKey key(toUtf16(keyPath));
+        const TRegistryKey key(toUtf16(keyPath));
         if (key.handle())
             folder = readStringValue(key.handle(), toUtf16(valueName));
     }
@@ -215,7 +215,7 @@ std::vector<std::string> commandLineArguments()
     return result;
 }
 
-bool fileTimes(const std::string& path, FileTimes& times)
+bool fileTimes(const std::string& path, TFileTimes& times)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (!::GetFileAttributesExW(toUtf16(path).c_str(), GetFileExInfoStandard, &data))

@@ -21,13 +21,13 @@ bool directoryExists(const std::string& path);
 
 // Size, last write time, creation time (100 ns steps since 1601) and the read-only
 // attribute of an existing item; false when there is none.
-struct FileTimes {
+struct TFileTimes {
     long long size = 0;
     long long written = 0;
     long long created = 0;
     bool readOnly = false;
 };
-bool fileTimes(const std::string& path, FileTimes& times);
+bool fileTimes(const std::string& path, TFileTimes& times);
 
 // Opens the path with the shell's default verb for it and returns without waiting for
 // the handler. True when the shell accepted the request; otherwise why names the reason in
