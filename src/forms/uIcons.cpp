@@ -1,9 +1,12 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "forms/uIcons.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QPixmap>
+
+#include <utility>
 
 // The resources live in a static library: nothing would pull their initialiser in.
 static void ensureIconResources()
@@ -25,9 +28,8 @@ QPixmap builtInPng(const QString& path)
     reader.setAutoDetectImageFormat(false);
     return QPixmap::fromImage(reader.read());
 }
-} // namespace
 
-QIcon PondrelAppIcon()
+QIcon decodedAppIcon()
 {
     ensureIconResources();
     QIcon icon;
@@ -37,6 +39,19 @@ QIcon PondrelAppIcon()
     for (int size : { 16, 22, 24, 32, 48, 64 })
         icon.addPixmap(builtInPng(QStringLiteral(":/icons/pondrel-%1.png").arg(size)));
     return icon;
+}
+} // namespace
+
+// Decoded once and shared by the application, the tray and the editors (decoding is most of
+// the icon's share of the start); freed with the application object, as pixmaps must be.
+QIcon PondrelAppIcon()
+{
+    static QIcon* decoded = nullptr;
+    if (!decoded) {
+        decoded = new QIcon(decodedAppIcon());
+        qAddPostRoutine([] { delete std::exchange(decoded, nullptr); });
+    }
+    return *decoded;
 }
 
 QIcon ThemedIcon(const QString& freedesktopName)
