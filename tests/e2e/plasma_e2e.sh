@@ -205,8 +205,8 @@ menu_drawn() {
 }
 # The centre of the menu's entry number $1 (from 1), as "x y".
 entry_at() {
-    local x y w h
-    read -r x y w h <<<"$menu"
+    local x w
+    read -r x _ w _ <<<"$menu"
     echo "$((x + w / 2)) $(grep '^item' <<<"$rows" | sed -n "$1p" | cut -d' ' -f2)"
 }
 click() { "$input" click "$@" 2>>"$root/input.log"; }
@@ -236,13 +236,15 @@ open_menu() {
 # The position (from 1) among the shown entries of the first entry whose kind and label
 # match the pattern $2 in the list $1.
 position_of() { grep -v ' separator ' <<<"$1" | grep -n -m1 -- "$2" | cut -d: -f1; }
+# The menu protocol's id of the shown entry at position $2 in the list $1.
+id_at() { grep -v ' separator ' <<<"$1" | sed -n "$2p" | cut -d' ' -f1; }
 
 # Opens Launch from the menu with a click and waits for the submenu to show the tasks.
 open_launch() {
     local launch launch_id
     launch=$(position_of "$top" '^[0-9]* submenu Launch$')
     [ -n "$launch" ] || fail "no Launch entry in Plasma's menu: $top"
-    launch_id=$(grep -v ' separator ' <<<"$top" | sed -n "${launch}p" | cut -d' ' -f1)
+    launch_id=$(id_at "$top" "$launch")
     idle=$(menus)
     # shellcheck disable=SC2046
     click left $(entry_at "$launch") || fail "fake input: no click"
@@ -293,7 +295,7 @@ click_exit() {
     local exit_at exit_id
     exit_at=$(position_of "$top" '^[0-9]* standard Exit$')
     [ -n "$exit_at" ] || fail "no Exit entry in Plasma's menu: $top"
-    exit_id=$(grep -v ' separator ' <<<"$top" | sed -n "${exit_at}p" | cut -d' ' -f1)
+    exit_id=$(id_at "$top" "$exit_at")
     # shellcheck disable=SC2046
     click left $(entry_at "$exit_at") || fail "fake input: no click"
     wait_gone "$app" 100 && return 0
