@@ -28,7 +28,9 @@ on_fail 'cat "$root/sway.log" "$root/pondrel.out" 2>/dev/null | tail -20'
 
 
 conf="$root/sway.conf"
-echo 'output * resolution 1024x768 bg #336699 solid_color' > "$conf"
+# No X server of sway's: pondrel runs on Wayland here, and an Xwayland display would sit
+# among the X displays of the tests that run beside this one.
+printf '%s\n' 'output * resolution 1024x768 bg #336699 solid_color' 'xwayland disable' > "$conf"
 export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
 sway -c "$conf" >"$root/sway.log" 2>&1 &
 pids+=($!)
