@@ -54,6 +54,22 @@ QtMessageHandler g_passOn = nullptr;
 std::mutex g_heldLock; // Qt may log from a thread of its own while it starts
 std::vector<THeldMessage> g_held;
 
+// ": " and what the platform plugins said so far, on one line; empty if they said nothing.
+// (The Wayland plugin says why it failed without a category.)
+QString heldPlatformWarnings()
+{
+    const auto fromPlatform = [](const THeldMessage& m) {
+        return (m.type == QtWarningMsg || m.type == QtCriticalMsg)
+            && (m.category.empty() || m.category == "default" || m.category.rfind("qt.qpa", 0) == 0);
+    };
+    QStringList texts;
+    const std::lock_guard<std::mutex> lock(g_heldLock);
+    for (const THeldMessage& m : g_held)
+        if (fromPlatform(m))
+            texts << m.text.simplified();
+    return texts.isEmpty() ? QString() : QStringLiteral(": ") + texts.join(QLatin1String("; "));
+}
+
 void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
     if (type != QtFatalMsg) {
@@ -63,12 +79,13 @@ void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
             { type, copy(context.category), copy(context.file), copy(context.function), context.line, text });
         return;
     }
-    // The platform could not start; Qt would abort after several lines of its own.
+    // The platform could not start; Qt would abort after several lines of its own. Its
+    // platform plugin's own warning says why (no server there, a library missing, ...).
     QString where;
     for (const char* name : { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" })
         if (!qEnvironmentVariableIsEmpty(name))
             where += QStringLiteral(" %1=%2").arg(QLatin1String(name), qEnvironmentVariable(name));
-    sayNoDisplay(QStringLiteral("could not connect to it (%1)").arg(where.trimmed()));
+    sayNoDisplay(QStringLiteral("could not start on it (%1)%2").arg(where.trimmed(), heldPlatformWarnings()));
     std::_Exit(1);
 }
 } // namespace

@@ -95,14 +95,30 @@ DESK
     done
 } > "$XDG_CONFIG_HOME/mimeapps.list"
 
-exec {fd}<> <(:)
-Xvfb -displayfd "$fd" -nolisten tcp -screen 0 1280x800x24 >"$root/xvfb.log" 2>&1 &
-pids+=($!)
-display=""
-# Under load the server may take a while; give it up to 30 s.
-read -r -t 30 -u "$fd" display || true
-[ -n "$display" ] || { echo "Xvfb did not start" >&2; cat "$root/xvfb.log" >&2; exit 1; }
-export DISPLAY=":$display"
+# Starts Xvfb on a free display and sets DISPLAY once the display answers. Says what it
+# found when the display it reported does not answer.
+start_x_server() {
+    local fd xvfb display=""
+    exec {fd}<> <(:)
+    Xvfb -displayfd "$fd" -nolisten tcp -screen 0 1280x800x24 >"$root/xvfb.log" 2>&1 &
+    xvfb=$!
+    pids+=($xvfb)
+    # Under load the server may take a while; give it up to 30 s.
+    read -r -t 30 -u "$fd" display || true
+    exec {fd}<&-
+    [ -n "$display" ] || { echo "Xvfb did not start" >&2; cat "$root/xvfb.log" >&2; return 1; }
+    if DISPLAY=":$display" timeout 30 xdotool getdisplaygeometry >/dev/null; then
+        export DISPLAY=":$display"
+        return 0
+    fi
+    echo "Xvfb ($xvfb) reported display :$display, which does not answer; X sockets:" \
+         "$(ls /tmp/.X11-unix 2>/dev/null | tr '\n' ' ')" >&2
+    cat "$root/xvfb.log" >&2
+    kill "$xvfb" 2>/dev/null
+    wait "$xvfb" 2>/dev/null
+    return 1
+}
+start_x_server || start_x_server || exit 1
 
 if [ "$tray" = 1 ]; then
     trayer --edge top --align right --widthtype pixel --width 120 --height 32 \

@@ -3,7 +3,7 @@
 # QT_QPA_PLATFORM), as over SSH, in a script or a package check: --help and --version print
 # and end with 0; the tray, the editors and a run say why they cannot start in one line on
 # standard error and end with 1, never with the toolkit's abort (134). So does a display
-# that names no server.
+# that cannot be used, with the reason Qt's platform plugin gives.
 #   nodisplay_e2e.sh <pondrel binary>
 set -euo pipefail
 . "$(dirname "$0")/wait.sh"
@@ -47,7 +47,15 @@ for args in "" "$root/a.pnts" "$root/a.pnts run" "$root/l.pntl" "--helpme"; do
     run 1 -- $args
     one_line "pondrel $args" "neither DISPLAY nor WAYLAND_DISPLAY is set"
 done
+# A display that cannot be used: the line names it and says what Qt's platform plugin found.
 run 1 DISPLAY=:64999 -- "$root/a.pnts"
-one_line "an X display without a server" "could not connect to it \(DISPLAY=:64999\)"
+one_line "an X display without a server" "could not start on it \(DISPLAY=:64999\): could not connect to display :64999$"
+if [ -e /usr/lib/x86_64-linux-gnu/qt6/plugins/platforms/libqwayland-generic.so ]; then
+    run 1 XDG_RUNTIME_DIR="$root" WAYLAND_DISPLAY=none QT_QPA_PLATFORM=wayland -- "$root/a.pnts"
+    one_line "a Wayland display without a compositor" \
+        "could not start on it \(WAYLAND_DISPLAY=none QT_QPA_PLATFORM=wayland\): Failed to create wl_display"
+fi
+run 1 QT_QPA_PLATFORM=nosuch -- "$root/a.pnts"
+one_line "a platform Qt does not have" "could not start on it \(QT_QPA_PLATFORM=nosuch\): Could not find the Qt platform plugin \"nosuch\""
 [ "$(ls -A "$root")" = "$(printf 'a.pnts\nerr\nl.pntl\nout')" ] || fail "files appeared: $(ls -A "$root")"
 echo "PASS"
