@@ -97,10 +97,13 @@ DESK
 
 # Starts Xvfb on a free display and sets DISPLAY once the display answers. Says what it
 # found when the display it reported does not answer.
+# -noreset, as a desktop session has it: without it the server resets each time its last
+# client leaves, and a client connecting at that moment is dropped ("could not connect to
+# display"; about one connect in a hundred when clients come and go, as with --no-tray).
 start_x_server() {
     local fd xvfb display=""
     exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -nolisten tcp -screen 0 1280x800x24 >"$root/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$fd" -nolisten tcp -noreset -screen 0 1280x800x24 >"$root/xvfb.log" 2>&1 &
     xvfb=$!
     pids+=($xvfb)
     # Under load the server may take a while; give it up to 30 s.
