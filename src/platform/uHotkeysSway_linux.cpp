@@ -1,0 +1,12 @@
+// pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "platform/uHotkeys_p.h"
+
+namespace platform {
+
+// Not written yet.
+std::unique_ptr<THotkeys> createSwayHotkeys(QObject* /*parent*/)
+{
+    return nullptr;
+}
+
+} // namespace platform
