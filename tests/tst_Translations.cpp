@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
@@ -419,6 +420,60 @@ private slots:
         QFETCH(QStringList, uiLanguages);
         QFETCH(QString, language);
         QCOMPARE(TranslationLanguage(uiLanguages), language);
+    }
+
+    // gettext's rule: the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty
+    // decides whether LANGUAGE counts (Windows has the display language alone).
+    void systemLanguage_data()
+    {
+        QTest::addColumn<QStringList>("variables"); // NAME=VALUE
+        QTest::addColumn<QStringList>("uiLanguages"); // as Qt reads them, LANGUAGE first
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("onWindows");
+        const QStringList de { "de" };
+        QTest::newRow("LANGUAGE under LC_ALL=C")
+            << QStringList { "LC_ALL=C", "LANG=de_DE.UTF-8", "LANGUAGE=de" } << de << ""
+            << "de";
+        QTest::newRow("LC_MESSAGES=POSIX")
+            << QStringList { "LC_MESSAGES=POSIX", "LANG=fr_FR.UTF-8", "LANGUAGE=fr" } << QStringList { "fr" } << ""
+            << "fr";
+        QTest::newRow("LANG=C") << QStringList { "LANG=C", "LANGUAGE=de:fr" } << QStringList { "de", "fr" } << ""
+                                << "de";
+        QTest::newRow("empty LC_ALL passed over")
+            << QStringList { "LC_ALL=", "LC_MESSAGES=", "LANG=C", "LANGUAGE=de" } << de << ""
+            << "de";
+        QTest::newRow("none set") << QStringList { "LANGUAGE=de" } << de << ""
+                                  << "de";
+        QTest::newRow("LC_ALL before LANG=C")
+            << QStringList { "LC_ALL=de_DE.UTF-8", "LANG=C" } << QStringList { "de-DE" } << "de"
+            << "de";
+        QTest::newRow("LC_MESSAGES before LANG=POSIX")
+            << QStringList { "LC_MESSAGES=fr_FR.UTF-8", "LANG=POSIX", "LANGUAGE=fr" } << QStringList { "fr" } << "fr"
+            << "fr";
+        QTest::newRow("C.UTF-8 keeps LANGUAGE, as glibc does")
+            << QStringList { "LANG=C.UTF-8", "LANGUAGE=de" } << de << "de"
+            << "de";
+        QTest::newRow("German desktop") << QStringList { "LANG=de_DE.UTF-8", "LANGUAGE=de_DE:de" }
+                                        << QStringList { "de-DE", "de" } << "de"
+                                        << "de";
+        QTest::newRow("English first") << QStringList { "LANG=de_DE.UTF-8", "LANGUAGE=en:de" }
+                                       << QStringList { "en", "de" } << ""
+                                       << "";
+    }
+
+    void systemLanguage()
+    {
+        QFETCH(QStringList, variables);
+        QFETCH(QStringList, uiLanguages);
+        QFETCH(QString, language);
+        QFETCH(QString, onWindows);
+        QProcessEnvironment environment;
+        for (const QString& variable : variables)
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+#ifdef Q_OS_WIN
+        language = onWindows;
+#endif
+        QCOMPARE(SystemTranslationLanguage(environment, uiLanguages), language);
     }
 
     void pseudoTranslationReachesEveryText()
