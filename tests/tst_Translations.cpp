@@ -553,6 +553,50 @@ private slots:
         QVERIFY2(clashes.isEmpty(), qPrintable(QStringLiteral("accelerators collide: ") + clashes.join(u' ')));
     }
 
+    // The settings' captions are no smaller than the English ones in any language (a caption
+    // too wide for its label makes all three smaller), and the browse buttons' names end
+    // without the caption's colon.
+    void settingsCaptions_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "de";
+        QTest::newRow("French") << "fr";
+    }
+
+    void settingsCaptions()
+    {
+        QFETCH(QString, language);
+        const QStringList labels { "StaticText1", "StaticText2", "StaticText3" };
+        const auto fontSizes = [&labels] {
+            TfrmDLGSettings dialog;
+            QList<qreal> sizes;
+            for (const QString& name : labels)
+                sizes.append(dialog.findChild<QLabel*>(name)->font().pointSizeF());
+            return sizes;
+        };
+        const QList<qreal> english = fontSizes();
+        const QList<QTranslator*> installed = InstallLanguage(*qApp, language);
+        const QList<qreal> translated = fontSizes();
+        QStringList names;
+        {
+            TfrmDLGSettings dialog;
+            for (TFileNameEdit* box : { dialog.feCurrentList(), dialog.feStartList(), dialog.feExitList() })
+                names << box->accessibleName() << box->browseButton()->accessibleName();
+        }
+        for (QTranslator* translator : installed) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        for (int i = 0; i < labels.size(); ++i)
+            QVERIFY2(translated.at(i) >= english.at(i),
+                qPrintable(QStringLiteral("%1: %2 pt, in English %3 pt")
+                               .arg(labels.at(i))
+                               .arg(translated.at(i))
+                               .arg(english.at(i))));
+        for (const QString& name : std::as_const(names))
+            QVERIFY2(!name.trimmed().endsWith(u':'), qPrintable(name));
+    }
+
     // Start-up follows the system's languages: run with a locale of its own (see the
     // suite's CMake entries), which PONDREL_TEST_LANGUAGE names; skipped without one.
     void startUpFollowsTheSystem()

@@ -41,7 +41,7 @@
         <source>Unable to open %1 of %n paths of &quot;%2&quot;:</source>
         <translation>
             <numerusform>Der Pfad aus „%2“ konnte nicht geöffnet werden (%1 von %n):</numerusform>
-            <numerusform>%1 von %n Pfaden aus „%2“ konnten nicht geöffnet werden:</numerusform>
+            <numerusform>Fehler beim Öffnen von %1 der %n Pfade aus „%2“:</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -63,11 +63,15 @@
     </message>
     <message>
         <source>Browse (Alt+Down)</source>
-        <translation>Durchsuchen (Alt+Nach-unten)</translation>
+        <translation>Durchsuchen (Alt+Pfeil nach unten)</translation>
     </message>
     <message>
         <source>Alt+Down or F4 opens the browse dialog</source>
-        <translation>Alt+Nach-unten oder F4 öffnet den Dialog zum Durchsuchen</translation>
+        <translation>Alt+Pfeil nach unten oder F4 öffnet den Dialog zum Durchsuchen</translation>
+    </message>
+    <message>
+        <source>Browse for %1</source>
+        <translation>%1 durchsuchen</translation>
     </message>
 </context>
 <context>
@@ -93,7 +97,7 @@
     <name>TSharedFileDialog</name>
     <message>
         <source>Load Task Script...</source>
-        <translation>Aufgabenskript laden...</translation>
+        <translation>Aufgabenskript öffnen...</translation>
     </message>
     <message>
         <source>Save Task Script As...</source>
@@ -155,7 +159,7 @@
     </message>
     <message>
         <source>&amp;Exit</source>
-        <translation>&amp;Beenden</translation>
+        <translation>S&amp;chließen</translation>
     </message>
     <message>
         <source>A&amp;dd</source>
@@ -191,11 +195,11 @@
     </message>
     <message>
         <source>File is modified, save first?</source>
-        <translation>Die Datei ist geändert. Zuerst speichern?</translation>
+        <translation>Die Datei wurde geändert. Zuerst speichern?</translation>
     </message>
     <message>
         <source>Load Task List...</source>
-        <translation>Aufgabenliste laden...</translation>
+        <translation>Aufgabenliste öffnen...</translation>
     </message>
     <message>
         <source>This action will delete the entries, there is no undo...are you sure?</source>
@@ -238,7 +242,7 @@
     </message>
     <message>
         <source>Application Start Script : </source>
-        <translation>Skript beim Programmstart: </translation>
+        <translation>Skript beim Start: </translation>
     </message>
     <message>
         <source>pondrel Task Script|*.pnts</source>
@@ -246,15 +250,11 @@
     </message>
     <message>
         <source>Application Exit Script : </source>
-        <translation>Skript beim Programmende: </translation>
+        <translation>Skript beim Beenden: </translation>
     </message>
     <message>
         <source>Start pondrel when I log in</source>
         <translation>pondrel bei der Anmeldung starten</translation>
-    </message>
-    <message>
-        <source>Browse for %1</source>
-        <translation>Durchsuchen: %1</translation>
     </message>
 </context>
 <context>
@@ -274,7 +274,7 @@
     </message>
     <message>
         <source>Select Directory To Insert</source>
-        <translation>Einzufügendes Verzeichnis auswählen</translation>
+        <translation>Einzufügenden Ordner auswählen</translation>
     </message>
     <message>
         <source>Are you sure, this will clear the current task?</source>
@@ -368,7 +368,7 @@
     </message>
     <message>
         <source>Directory</source>
-        <translation>Verzeichnis</translation>
+        <translation>Ordner</translation>
     </message>
     <message>
         <source>Cu&amp;t</source>
@@ -384,7 +384,7 @@
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation>&amp;Beenden</translation>
+        <translation>S&amp;chließen</translation>
     </message>
     <message>
         <source>Task script</source>
@@ -438,8 +438,8 @@
   pondrel SKRIPT.pnts         das Aufgabenskript bearbeiten
   pondrel SKRIPT.pnts run     das Aufgabenskript ausführen (auch mit jedem anderen Argument)
   pondrel LISTE.pntl          die Aufgabenliste bearbeiten; OK macht sie zur aktuellen Liste
-  pondrel --help              diesen Text zeigen
-  pondrel --version           die Version zeigen
+  pondrel --help              diesen Text anzeigen
+  pondrel --version           die Version anzeigen
 </translation>
     </message>
 </context>
