@@ -497,6 +497,7 @@ private slots:
         for (const char* part : {
                  "[[the desktop could not start a handler for it]]",
                  "[[\n(and 2 more)]]",
+                 ": [[the desktop could not start a handler for it]]]]",
 #ifndef Q_OS_WIN
                  "[[Not a regular file]]",
 #endif

@@ -54,6 +54,11 @@
 (und %n weitere)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;: %2</source>
+        <extracomment>One line of the report: a path that did not open, and why.</extracomment>
+        <translation>„%1“: %2</translation>
+    </message>
 </context>
 <context>
     <name>TFileNameEdit</name>

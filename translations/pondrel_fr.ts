@@ -54,6 +54,11 @@
 (et %n autres)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;: %2</source>
+        <extracomment>One line of the report: a path that did not open, and why.</extracomment>
+        <translation>«&#xa0;%1&#xa0;»&#xa0;: %2</translation>
+    </message>
 </context>
 <context>
     <name>TFileNameEdit</name>
