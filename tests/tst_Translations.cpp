@@ -554,6 +554,49 @@ private slots:
         QVERIFY2(clashes.isEmpty(), qPrintable(QStringLiteral("accelerators collide: ") + clashes.join(u' ')));
     }
 
+    void standardButtons_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("captions"); // Yes, No, OK, Cancel
+        QTest::newRow("German") << "de" << QStringList { "&Ja", "&Nein", "OK", "Abbrechen" };
+        QTest::newRow("French") << "fr" << QStringList { "&Oui", "&Non", "OK", "Annuler" };
+    }
+
+    // The question's Yes and No and the OK and Cancel of the settings and the task list
+    // editor are Qt's own texts: pondrel's translation says them as Qt's does, so that they
+    // are translated also where Qt's translations are not installed.
+    void standardButtons()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, captions);
+        const QList<QTranslator*> installed = InstallLanguage(*qApp, language);
+        QTranslator* own = nullptr;
+        QTranslator* qts = nullptr;
+        for (QTranslator* translator : installed)
+            (translator->filePath().contains(QLatin1String("qtbase_")) ? qts : own) = translator;
+        QVERIFY(own);
+        QVERIFY2(qts, "Qt's translations are needed here to compare with");
+        const char* const sources[] = { "&Yes", "&No", "OK", "Cancel" };
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(qts->translate("QPlatformTheme", sources[i]), captions.at(i));
+            QCOMPARE(own->translate("QPlatformTheme", sources[i]), captions.at(i));
+        }
+
+        QCoreApplication::removeTranslator(qts);
+        TfrmAsk ask;
+        QStringList shown { ask.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->text(),
+            ask.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->text() };
+        TfrmDLGSettings settings;
+        TfrmDLGListEditor editor;
+        for (QWidget* window : { static_cast<QWidget*>(&settings), static_cast<QWidget*>(&editor) }) {
+            const auto* buttons = window->findChild<QDialogButtonBox*>(QStringLiteral("ButtonPanel1"));
+            shown << buttons->button(QDialogButtonBox::Ok)->text() << buttons->button(QDialogButtonBox::Cancel)->text();
+        }
+        QCoreApplication::removeTranslator(own);
+        qDeleteAll(installed);
+        QCOMPARE(shown, captions + captions.mid(2));
+    }
+
     // The settings' captions are no smaller than the English ones in any language (a caption
     // too wide for its label makes all three smaller), and the browse buttons' names end
     // without the caption's colon.
