@@ -15,6 +15,7 @@
 #include "forms/uFileNameEdit.h"
 #include "forms/uModalResult.h"
 #include "forms/uSharedDialogs.h"
+#include "platform/uAutostart.h"
 #include "platform/uPlatform.h"
 #include "tasks/uTaskScript.h"
 
@@ -595,6 +596,37 @@ private slots:
         QCoreApplication::removeTranslator(own);
         qDeleteAll(installed);
         QCOMPARE(shown, captions + captions.mid(2));
+    }
+
+    void startAtLoginEntry_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("comment");
+        QTest::newRow("German") << "de"
+                                << "Starter im Infobereich, der Gruppen von Dateien und Ordnern öffnet";
+        QTest::newRow("French")
+            << "fr"
+            << "Lanceur de la zone de notification qui ouvre des ensembles de fichiers et de dossiers";
+    }
+
+    // The start-at-login entry's comment, which the desktop's start-up settings show.
+    void startAtLoginEntry()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the Run value has no comment");
+#endif
+        QFETCH(QString, language);
+        QFETCH(QString, comment);
+        const QList<QTranslator*> installed = InstallLanguage(*qApp, language);
+        platform::setAutostart(true);
+        for (QTranslator* translator : installed) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        const QString entry = path(QStringLiteral("config/autostart/io.github.pondrel.Pondrel.desktop"));
+        const QStringList lines = QString::fromUtf8(fileBytes(entry)).split(u'\n');
+        platform::setAutostart(false);
+        QVERIFY2(lines.contains(QStringLiteral("Comment=") + comment), qPrintable(lines.join(u'\n')));
     }
 
     // The settings' captions are no smaller than the English ones in any language (a caption

@@ -444,6 +444,10 @@
         <source>The system cannot find the path specified.</source>
         <translation>Das System kann den angegebenen Pfad nicht finden.</translation>
     </message>
+    <message>
+        <source>Tray launcher that opens sets of files and folders</source>
+        <translation>Starter im Infobereich, der Gruppen von Dateien und Ordnern öffnet</translation>
+    </message>
 </context>
 <context>
     <name>usage</name>

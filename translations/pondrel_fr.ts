@@ -444,6 +444,10 @@
         <source>The system cannot find the path specified.</source>
         <translation>Le chemin d’accès spécifié est introuvable.</translation>
     </message>
+    <message>
+        <source>Tray launcher that opens sets of files and folders</source>
+        <translation>Lanceur de la zone de notification qui ouvre des ensembles de fichiers et de dossiers</translation>
+    </message>
 </context>
 <context>
     <name>usage</name>
