@@ -215,6 +215,25 @@ public:
     int count = 0;
 };
 
+// A shipped language installed (pondrel's translation and Qt's) while it lives, also when a
+// check fails on the way.
+class TLanguage final {
+public:
+    explicit TLanguage(const QString& language)
+        : translators(InstallLanguage(*qApp, language))
+    {
+    }
+    ~TLanguage()
+    {
+        for (QTranslator* translator : std::as_const(translators))
+            QCoreApplication::removeTranslator(translator);
+        qDeleteAll(translators);
+    }
+    TLanguage(const TLanguage&) = delete;
+    TLanguage& operator=(const TLanguage&) = delete;
+    const QList<QTranslator*> translators;
+};
+
 void trigger(QWidget& window, const char* actionName)
 {
     auto* action = window.findChild<QAction*>(QLatin1String(actionName));
@@ -525,13 +544,10 @@ private slots:
         QFETCH(QStringList, sameWords);
         QFETCH(QString, cancel);
         const TShownTexts english = collectShownTexts();
-        const QList<QTranslator*> installed = InstallLanguage(*qApp, language);
+        std::optional<TLanguage> installed(std::in_place, language);
         const TShownTexts translated = collectShownTexts();
-        for (QTranslator* translator : installed) {
-            QCoreApplication::removeTranslator(translator);
-            delete translator;
-        }
-        QCOMPARE(installed.size(), 2); // pondrel's and Qt's
+        QCOMPARE(installed->translators.size(), 2); // pondrel's and Qt's
+        installed.reset();
 
         QCOMPARE(translated.texts().size(), english.texts().size());
         QStringList untranslated;
@@ -570,10 +586,10 @@ private slots:
     {
         QFETCH(QString, language);
         QFETCH(QStringList, captions);
-        const QList<QTranslator*> installed = InstallLanguage(*qApp, language);
+        const TLanguage installed(language);
         QTranslator* own = nullptr;
         QTranslator* qts = nullptr;
-        for (QTranslator* translator : installed)
+        for (QTranslator* translator : installed.translators)
             (translator->filePath().contains(QLatin1String("qtbase_")) ? qts : own) = translator;
         QVERIFY(own);
         QVERIFY2(qts, "Qt's translations are needed here to compare with");
@@ -593,8 +609,6 @@ private slots:
             const auto* buttons = window->findChild<QDialogButtonBox*>(QStringLiteral("ButtonPanel1"));
             shown << buttons->button(QDialogButtonBox::Ok)->text() << buttons->button(QDialogButtonBox::Cancel)->text();
         }
-        QCoreApplication::removeTranslator(own);
-        qDeleteAll(installed);
         QCOMPARE(shown, captions + captions.mid(2));
     }
 
@@ -617,11 +631,9 @@ private slots:
 #endif
         QFETCH(QString, language);
         QFETCH(QString, comment);
-        const QList<QTranslator*> installed = InstallLanguage(*qApp, language);
-        platform::setAutostart(true);
-        for (QTranslator* translator : installed) {
-            QCoreApplication::removeTranslator(translator);
-            delete translator;
+        {
+            const TLanguage installed(language);
+            platform::setAutostart(true);
         }
         const QString entry = path(QStringLiteral("config/autostart/io.github.pondrel.Pondrel.desktop"));
         const QStringList lines = QString::fromUtf8(fileBytes(entry)).split(u'\n');
@@ -651,18 +663,12 @@ private slots:
             return sizes;
         };
         const QList<qreal> english = fontSizes();
-        const QList<QTranslator*> installed = InstallLanguage(*qApp, language);
+        const TLanguage installed(language);
         const QList<qreal> translated = fontSizes();
+        TfrmDLGSettings dialog;
         QStringList names;
-        {
-            TfrmDLGSettings dialog;
-            for (TFileNameEdit* box : { dialog.feCurrentList(), dialog.feStartList(), dialog.feExitList() })
-                names << box->accessibleName() << box->browseButton()->accessibleName();
-        }
-        for (QTranslator* translator : installed) {
-            QCoreApplication::removeTranslator(translator);
-            delete translator;
-        }
+        for (TFileNameEdit* box : { dialog.feCurrentList(), dialog.feStartList(), dialog.feExitList() })
+            names << box->accessibleName() << box->browseButton()->accessibleName();
         for (int i = 0; i < labels.size(); ++i)
             QVERIFY2(translated.at(i) >= english.at(i),
                 qPrintable(QStringLiteral("%1: %2 pt, in English %3 pt")
