@@ -34,10 +34,10 @@ check_help "Usage:" LANG=C LANGUAGE=de
 check_help "Aufruf:" LANG=C LANGUAGE=de LC_MESSAGES=de_DE.UTF-8
 check_help "Aufruf:" LANG=C.UTF-8 LANGUAGE=de
 
-# The file handler's windows, with their captions in German.
+# The file handler's windows on a German desktop: their captions in German, and in English
+# under LC_ALL=C.
 printf 'Daily|%s||||\r\n' "$root/daily.pnts" > "$root/tasks.pntl"
 echo "$root/daily.txt" > "$root/daily.pnts"
-# A German desktop's LANGUAGE under LC_ALL=C: English.
 for start in "tasks.pntl|^pondrel-Aufgabenlisten-Editor$|" "daily.pnts|^pondrel :: Aufgaben-Editor :: daily.pnts$|" \
              "tasks.pntl|^pondrel Task List Editor$|C"; do
     IFS='|' read -r file caption all <<<"$start"
