@@ -16,7 +16,7 @@ test_pkgs=(xvfb xauth trayer xdotool x11-utils xdg-utils desktop-file-utils shar
            gnome-shell gnome-shell-extension-appindicator at-spi2-core python3-pyatspi
            qt6-translations-l10n kwin-wayland plasma-workspace plasma-desktop plasma-workspace-data
            xwayland kde-cli-tools qdbus-qt5 breeze qtwayland5 python3-dbus plasma-wayland-protocols
-           libwayland-dev libwayland-bin)
+           libwayland-dev libwayland-bin appstream lintian man-db)
 quick_pkgs=(clang-format libbenchmark-dev python3 qt6-translations-l10n)
 
 windows_pkgs=(fonts-wine fonts-dejavu-core wixl msitools zip zstd bc)

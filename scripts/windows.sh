@@ -188,13 +188,19 @@ cp "$prefix/plugins/platforms/qwindows.dll" "$stage/platforms/"
 cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$stage/styles/"
 cp "$mingw_gcc/libgcc_s_seh-1.dll" "$mingw_gcc/libstdc++-6.dll" \
    /usr/x86_64-w64-mingw32/lib/libwinpthread-1.dll "$stage/"
-# Qt's own texts (buttons, file dialogs) in pondrel's languages; the files are the same on
-# every system, so this machine's serve.
+# Qt's own texts (the file dialogs, the questions' buttons) in every language pondrel speaks;
+# the files are the same on every system, so this machine's serve (Debian:
+# qt6-translations-l10n). A program folder without them would be English in part.
 mkdir -p "$stage/translations"
-for language in de fr; do
+languages=$(sed -n 's/^set(PONDREL_LANGUAGES \(.*\))$/\1/p' CMakeLists.txt)
+[ -n "$languages" ] || { echo "CMakeLists.txt names no PONDREL_LANGUAGES" >&2; exit 1; }
+for language in $languages; do
     qm=/usr/share/qt6/translations/qtbase_$language.qm
-    [ ! -f "$qm" ] || cp "$qm" "$stage/translations/"
+    [ -f "$qm" ] || { echo "Qt's translation $qm is missing (Debian: qt6-translations-l10n)" >&2; exit 1; }
+    cp "$qm" "$stage/translations/"
 done
+# The licence, with Windows line ends.
+sed 's/$/\r/' LICENSE >"$stage/LICENSE.txt"
 
 step "portable zip and MSI"
 version=$(sed -n 's/^project(pondrel VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)

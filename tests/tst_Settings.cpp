@@ -94,6 +94,8 @@ private slots:
     void focusOrder();
     void modalResult_data();
     void modalResult();
+    void browseNames_data();
+    void browseNames();
 };
 
 void tst_Settings::initTestCase()
@@ -410,6 +412,38 @@ void tst_Settings::modalResult()
     QCOMPARE(result, expected);
     // The dialog keeps what the boxes hold whatever the result; the caller decides.
     QCOMPARE(dialog.feStartList()->fileName(), QStringLiteral("/edited.pnts"));
+}
+
+void tst_Settings::browseNames_data()
+{
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("English") << "Current Task List : "
+                             << "Current Task List";
+    QTest::newRow("German") << "Aktuelle Aufgabenliste: "
+                            << "Aktuelle Aufgabenliste";
+    QTest::newRow("French, no-break space")
+        << QStringLiteral("Liste de tâches actuelle\u00a0: ") << QStringLiteral("Liste de tâches actuelle");
+    QTest::newRow("narrow no-break space")
+        << QStringLiteral("Script au démarrage\u202f:") << QStringLiteral("Script au démarrage");
+    QTest::newRow("full-width colon") << QStringLiteral("\u30ea\u30b9\u30c8\uff1a")
+                                      << QStringLiteral("\u30ea\u30b9\u30c8");
+    QTest::newRow("no colon") << "Start script"
+                              << "Start script";
+    QTest::newRow("colon inside kept") << "Script: start : "
+                                       << "Script: start";
+}
+
+// The box and its browse button are named for screen readers after the label, without the
+// colon that ends it in any language.
+void tst_Settings::browseNames()
+{
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    TFileNameEdit box;
+    box.setCaption(label);
+    QCOMPARE(box.accessibleName(), name);
+    QCOMPARE(box.browseButton()->accessibleName(), QStringLiteral("Browse for ") + name);
 }
 
 QTEST_MAIN(tst_Settings)

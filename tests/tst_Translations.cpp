@@ -15,6 +15,7 @@
 #include "forms/uFileNameEdit.h"
 #include "forms/uModalResult.h"
 #include "forms/uSharedDialogs.h"
+#include "platform/uAutostart.h"
 #include "platform/uPlatform.h"
 #include "tasks/uTaskScript.h"
 
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcessEnvironment>
 #include <QPushButton>
 #include <QSet>
 #include <QTemporaryDir>
@@ -211,6 +213,25 @@ public:
         return false;
     }
     int count = 0;
+};
+
+// A shipped language installed (pondrel's translation and Qt's) while it lives, also when a
+// check fails on the way.
+class TLanguage final {
+public:
+    explicit TLanguage(const QString& language)
+        : translators(InstallLanguage(*qApp, language))
+    {
+    }
+    ~TLanguage()
+    {
+        for (QTranslator* translator : std::as_const(translators))
+            QCoreApplication::removeTranslator(translator);
+        qDeleteAll(translators);
+    }
+    TLanguage(const TLanguage&) = delete;
+    TLanguage& operator=(const TLanguage&) = delete;
+    const QList<QTranslator*> translators;
 };
 
 void trigger(QWidget& window, const char* actionName)
@@ -421,6 +442,60 @@ private slots:
         QCOMPARE(TranslationLanguage(uiLanguages), language);
     }
 
+    // gettext's rule: the first of LC_ALL, LC_MESSAGES and LANG that is set and not empty
+    // decides whether LANGUAGE counts (Windows has the display language alone).
+    void systemLanguage_data()
+    {
+        QTest::addColumn<QStringList>("variables"); // NAME=VALUE
+        QTest::addColumn<QStringList>("uiLanguages"); // as Qt reads them, LANGUAGE first
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("onWindows");
+        const QStringList de { "de" };
+        QTest::newRow("LANGUAGE under LC_ALL=C")
+            << QStringList { "LC_ALL=C", "LANG=de_DE.UTF-8", "LANGUAGE=de" } << de << ""
+            << "de";
+        QTest::newRow("LC_MESSAGES=POSIX")
+            << QStringList { "LC_MESSAGES=POSIX", "LANG=fr_FR.UTF-8", "LANGUAGE=fr" } << QStringList { "fr" } << ""
+            << "fr";
+        QTest::newRow("LANG=C") << QStringList { "LANG=C", "LANGUAGE=de:fr" } << QStringList { "de", "fr" } << ""
+                                << "de";
+        QTest::newRow("empty LC_ALL passed over")
+            << QStringList { "LC_ALL=", "LC_MESSAGES=", "LANG=C", "LANGUAGE=de" } << de << ""
+            << "de";
+        QTest::newRow("none set") << QStringList { "LANGUAGE=de" } << de << ""
+                                  << "de";
+        QTest::newRow("LC_ALL before LANG=C")
+            << QStringList { "LC_ALL=de_DE.UTF-8", "LANG=C" } << QStringList { "de-DE" } << "de"
+            << "de";
+        QTest::newRow("LC_MESSAGES before LANG=POSIX")
+            << QStringList { "LC_MESSAGES=fr_FR.UTF-8", "LANG=POSIX", "LANGUAGE=fr" } << QStringList { "fr" } << "fr"
+            << "fr";
+        QTest::newRow("C.UTF-8 keeps LANGUAGE, as glibc does")
+            << QStringList { "LANG=C.UTF-8", "LANGUAGE=de" } << de << "de"
+            << "de";
+        QTest::newRow("German desktop") << QStringList { "LANG=de_DE.UTF-8", "LANGUAGE=de_DE:de" }
+                                        << QStringList { "de-DE", "de" } << "de"
+                                        << "de";
+        QTest::newRow("English first") << QStringList { "LANG=de_DE.UTF-8", "LANGUAGE=en:de" }
+                                       << QStringList { "en", "de" } << ""
+                                       << "";
+    }
+
+    void systemLanguage()
+    {
+        QFETCH(QStringList, variables);
+        QFETCH(QStringList, uiLanguages);
+        QFETCH(QString, language);
+        QFETCH(QString, onWindows);
+        QProcessEnvironment environment;
+        for (const QString& variable : variables)
+            environment.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+#ifdef Q_OS_WIN
+        language = onWindows;
+#endif
+        QCOMPARE(SystemTranslationLanguage(environment, uiLanguages), language);
+    }
+
     void pseudoTranslationReachesEveryText()
     {
         TPseudoTranslator pseudo(QStringLiteral(PONDREL_TS_DIR "/pondrel_de.ts"));
@@ -442,6 +517,7 @@ private slots:
         for (const char* part : {
                  "[[the desktop could not start a handler for it]]",
                  "[[\n(and 2 more)]]",
+                 ": [[the desktop could not start a handler for it]]]]",
 #ifndef Q_OS_WIN
                  "[[Not a regular file]]",
 #endif
@@ -468,13 +544,10 @@ private slots:
         QFETCH(QStringList, sameWords);
         QFETCH(QString, cancel);
         const TShownTexts english = collectShownTexts();
-        const QList<QTranslator*> installed = InstallLanguage(*qApp, language);
+        std::optional<TLanguage> installed(std::in_place, language);
         const TShownTexts translated = collectShownTexts();
-        for (QTranslator* translator : installed) {
-            QCoreApplication::removeTranslator(translator);
-            delete translator;
-        }
-        QCOMPARE(installed.size(), 2); // pondrel's and Qt's
+        QCOMPARE(installed->translators.size(), 2); // pondrel's and Qt's
+        installed.reset();
 
         QCOMPARE(translated.texts().size(), english.texts().size());
         QStringList untranslated;
@@ -496,6 +569,114 @@ private slots:
                 clashes.append(clash);
         }
         QVERIFY2(clashes.isEmpty(), qPrintable(QStringLiteral("accelerators collide: ") + clashes.join(u' ')));
+    }
+
+    void standardButtons_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("captions"); // Yes, No, OK, Cancel
+        QTest::newRow("German") << "de" << QStringList { "&Ja", "&Nein", "OK", "Abbrechen" };
+        QTest::newRow("French") << "fr" << QStringList { "&Oui", "&Non", "OK", "Annuler" };
+    }
+
+    // The question's Yes and No and the OK and Cancel of the settings and the task list
+    // editor are Qt's own texts: pondrel's translation says them as Qt's does, so that they
+    // are translated also where Qt's translations are not installed.
+    void standardButtons()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, captions);
+        const TLanguage installed(language);
+        QTranslator* own = nullptr;
+        QTranslator* qts = nullptr;
+        for (QTranslator* translator : installed.translators)
+            (translator->filePath().contains(QLatin1String("qtbase_")) ? qts : own) = translator;
+        QVERIFY(own);
+        QVERIFY2(qts, "Qt's translations are needed here to compare with");
+        const char* const sources[] = { "&Yes", "&No", "OK", "Cancel" };
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(qts->translate("QPlatformTheme", sources[i]), captions.at(i));
+            QCOMPARE(own->translate("QPlatformTheme", sources[i]), captions.at(i));
+        }
+
+        QCoreApplication::removeTranslator(qts);
+        TfrmAsk ask;
+        QStringList shown { ask.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->text(),
+            ask.findChild<QPushButton*>(QStringLiteral("BitBtn2"))->text() };
+        TfrmDLGSettings settings;
+        TfrmDLGListEditor editor;
+        for (QWidget* window : { static_cast<QWidget*>(&settings), static_cast<QWidget*>(&editor) }) {
+            const auto* buttons = window->findChild<QDialogButtonBox*>(QStringLiteral("ButtonPanel1"));
+            shown << buttons->button(QDialogButtonBox::Ok)->text() << buttons->button(QDialogButtonBox::Cancel)->text();
+        }
+        QCOMPARE(shown, captions + captions.mid(2));
+    }
+
+    void startAtLoginEntry_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("comment");
+        QTest::newRow("German") << "de"
+                                << "Starter im Infobereich, der Gruppen von Dateien und Ordnern öffnet";
+        QTest::newRow("French")
+            << "fr"
+            << "Lanceur de la zone de notification qui ouvre des ensembles de fichiers et de dossiers";
+    }
+
+    // The start-at-login entry's comment, which the desktop's start-up settings show.
+    void startAtLoginEntry()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("the Run value has no comment");
+#endif
+        QFETCH(QString, language);
+        QFETCH(QString, comment);
+        {
+            const TLanguage installed(language);
+            platform::setAutostart(true);
+        }
+        const QString entry = path(QStringLiteral("config/autostart/io.github.pondrel.Pondrel.desktop"));
+        const QStringList lines = QString::fromUtf8(fileBytes(entry)).split(u'\n');
+        platform::setAutostart(false);
+        QVERIFY2(lines.contains(QStringLiteral("Comment=") + comment), qPrintable(lines.join(u'\n')));
+    }
+
+    // The settings' captions are no smaller than the English ones in any language (a caption
+    // too wide for its label makes all three smaller), and the browse buttons' names end
+    // without the caption's colon.
+    void settingsCaptions_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("German") << "de";
+        QTest::newRow("French") << "fr";
+    }
+
+    void settingsCaptions()
+    {
+        QFETCH(QString, language);
+        const QStringList labels { "StaticText1", "StaticText2", "StaticText3" };
+        const auto fontSizes = [&labels] {
+            TfrmDLGSettings dialog;
+            QList<qreal> sizes;
+            for (const QString& name : labels)
+                sizes.append(dialog.findChild<QLabel*>(name)->font().pointSizeF());
+            return sizes;
+        };
+        const QList<qreal> english = fontSizes();
+        const TLanguage installed(language);
+        const QList<qreal> translated = fontSizes();
+        TfrmDLGSettings dialog;
+        QStringList names;
+        for (TFileNameEdit* box : { dialog.feCurrentList(), dialog.feStartList(), dialog.feExitList() })
+            names << box->accessibleName() << box->browseButton()->accessibleName();
+        for (int i = 0; i < labels.size(); ++i)
+            QVERIFY2(translated.at(i) >= english.at(i),
+                qPrintable(QStringLiteral("%1: %2 pt, in English %3 pt")
+                               .arg(labels.at(i))
+                               .arg(translated.at(i))
+                               .arg(english.at(i))));
+        for (const QString& name : std::as_const(names))
+            QVERIFY2(!name.trimmed().endsWith(u':'), qPrintable(name));
     }
 
     // Start-up follows the system's languages: run with a locale of its own (see the

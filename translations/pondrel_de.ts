@@ -36,12 +36,31 @@
     </message>
 </context>
 <context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Ja</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Nein</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>RunTaskScript</name>
     <message numerus="yes">
         <source>Unable to open %1 of %n paths of &quot;%2&quot;:</source>
         <translation>
             <numerusform>Der Pfad aus „%2“ konnte nicht geöffnet werden (%1 von %n):</numerusform>
-            <numerusform>%1 von %n Pfaden aus „%2“ konnten nicht geöffnet werden:</numerusform>
+            <numerusform>Fehler beim Öffnen von %1 der %n Pfade aus „%2“:</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -54,6 +73,11 @@
 (und %n weitere)</numerusform>
         </translation>
     </message>
+    <message>
+        <source>&quot;%1&quot;: %2</source>
+        <extracomment>One line of the report: a path that did not open, and why.</extracomment>
+        <translation>„%1“: %2</translation>
+    </message>
 </context>
 <context>
     <name>TFileNameEdit</name>
@@ -63,11 +87,15 @@
     </message>
     <message>
         <source>Browse (Alt+Down)</source>
-        <translation>Durchsuchen (Alt+Nach-unten)</translation>
+        <translation>Durchsuchen (Alt+Pfeil nach unten)</translation>
     </message>
     <message>
         <source>Alt+Down or F4 opens the browse dialog</source>
-        <translation>Alt+Nach-unten oder F4 öffnet den Dialog zum Durchsuchen</translation>
+        <translation>Alt+Pfeil nach unten oder F4 öffnet den Dialog zum Durchsuchen</translation>
+    </message>
+    <message>
+        <source>Browse for %1</source>
+        <translation>%1 durchsuchen</translation>
     </message>
 </context>
 <context>
@@ -93,7 +121,7 @@
     <name>TSharedFileDialog</name>
     <message>
         <source>Load Task Script...</source>
-        <translation>Aufgabenskript laden...</translation>
+        <translation>Aufgabenskript öffnen...</translation>
     </message>
     <message>
         <source>Save Task Script As...</source>
@@ -155,7 +183,7 @@
     </message>
     <message>
         <source>&amp;Exit</source>
-        <translation>&amp;Beenden</translation>
+        <translation>S&amp;chließen</translation>
     </message>
     <message>
         <source>A&amp;dd</source>
@@ -191,11 +219,11 @@
     </message>
     <message>
         <source>File is modified, save first?</source>
-        <translation>Die Datei ist geändert. Zuerst speichern?</translation>
+        <translation>Die Datei wurde geändert. Zuerst speichern?</translation>
     </message>
     <message>
         <source>Load Task List...</source>
-        <translation>Aufgabenliste laden...</translation>
+        <translation>Aufgabenliste öffnen...</translation>
     </message>
     <message>
         <source>This action will delete the entries, there is no undo...are you sure?</source>
@@ -238,7 +266,7 @@
     </message>
     <message>
         <source>Application Start Script : </source>
-        <translation>Skript beim Programmstart: </translation>
+        <translation>Skript beim Start: </translation>
     </message>
     <message>
         <source>pondrel Task Script|*.pnts</source>
@@ -246,15 +274,11 @@
     </message>
     <message>
         <source>Application Exit Script : </source>
-        <translation>Skript beim Programmende: </translation>
+        <translation>Skript beim Beenden: </translation>
     </message>
     <message>
         <source>Start pondrel when I log in</source>
         <translation>pondrel bei der Anmeldung starten</translation>
-    </message>
-    <message>
-        <source>Browse for %1</source>
-        <translation>Durchsuchen: %1</translation>
     </message>
 </context>
 <context>
@@ -274,7 +298,7 @@
     </message>
     <message>
         <source>Select Directory To Insert</source>
-        <translation>Einzufügendes Verzeichnis auswählen</translation>
+        <translation>Einzufügenden Ordner auswählen</translation>
     </message>
     <message>
         <source>Are you sure, this will clear the current task?</source>
@@ -368,7 +392,7 @@
     </message>
     <message>
         <source>Directory</source>
-        <translation>Verzeichnis</translation>
+        <translation>Ordner</translation>
     </message>
     <message>
         <source>Cu&amp;t</source>
@@ -384,7 +408,7 @@
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation>&amp;Beenden</translation>
+        <translation>S&amp;chließen</translation>
     </message>
     <message>
         <source>Task script</source>
@@ -420,6 +444,10 @@
         <source>The system cannot find the path specified.</source>
         <translation>Das System kann den angegebenen Pfad nicht finden.</translation>
     </message>
+    <message>
+        <source>Tray launcher that opens sets of files and folders</source>
+        <translation>Starter im Infobereich, der Gruppen von Dateien und Ordnern öffnet</translation>
+    </message>
 </context>
 <context>
     <name>usage</name>
@@ -438,8 +466,8 @@
   pondrel SKRIPT.pnts         das Aufgabenskript bearbeiten
   pondrel SKRIPT.pnts run     das Aufgabenskript ausführen (auch mit jedem anderen Argument)
   pondrel LISTE.pntl          die Aufgabenliste bearbeiten; OK macht sie zur aktuellen Liste
-  pondrel --help              diesen Text zeigen
-  pondrel --version           die Version zeigen
+  pondrel --help              diesen Text anzeigen
+  pondrel --version           die Version anzeigen
 </translation>
     </message>
 </context>

@@ -5,7 +5,7 @@
     <name>EFileError</name>
     <message>
         <source>Not a regular file</source>
-        <translation>Ce n&apos;est pas un fichier ordinaire</translation>
+        <translation>Ce n’est pas un fichier ordinaire</translation>
     </message>
     <message>
         <source>File is too large</source>
@@ -17,11 +17,11 @@
     </message>
     <message>
         <source>Unable to write the registry key &quot;%1&quot;</source>
-        <translation>Impossible d&apos;écrire la clé de registre «&#xa0;%1&#xa0;»</translation>
+        <translation>Impossible d’écrire la clé de registre «&#xa0;%1&#xa0;»</translation>
     </message>
     <message>
         <source>Unable to open file &quot;%1&quot;: %2</source>
-        <translation>Impossible d&apos;ouvrir le fichier «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
+        <translation>Impossible d’ouvrir le fichier «&#xa0;%1&#xa0;»&#xa0;: %2</translation>
     </message>
     <message>
         <source>Unable to create file &quot;%1&quot;: %2</source>
@@ -36,12 +36,31 @@
     </message>
 </context>
 <context>
+    <name>QPlatformTheme</name>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Oui</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Non</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
     <name>RunTaskScript</name>
     <message numerus="yes">
         <source>Unable to open %1 of %n paths of &quot;%2&quot;:</source>
         <translation>
-            <numerusform>Impossible d&apos;ouvrir le chemin de «&#xa0;%2&#xa0;» (%1 sur %n)&#xa0;:</numerusform>
-            <numerusform>Impossible d&apos;ouvrir %1 des %n chemins de «&#xa0;%2&#xa0;»&#xa0;:</numerusform>
+            <numerusform>Impossible d’ouvrir le chemin de «&#xa0;%2&#xa0;» (%1 sur %n)&#xa0;:</numerusform>
+            <numerusform>Impossible d’ouvrir %1 des %n chemins de «&#xa0;%2&#xa0;»&#xa0;:</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -53,6 +72,11 @@
             <numerusform>
 (et %n autres)</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot;: %2</source>
+        <extracomment>One line of the report: a path that did not open, and why.</extracomment>
+        <translation>«&#xa0;%1&#xa0;»&#xa0;: %2</translation>
     </message>
 </context>
 <context>
@@ -68,6 +92,10 @@
     <message>
         <source>Alt+Down or F4 opens the browse dialog</source>
         <translation>Alt+Bas ou F4 ouvre la boîte de dialogue Parcourir</translation>
+    </message>
+    <message>
+        <source>Browse for %1</source>
+        <translation>Parcourir (%1)</translation>
     </message>
 </context>
 <context>
@@ -86,18 +114,18 @@
     </message>
     <message>
         <source>&quot;%1&quot; is an invalid integer</source>
-        <translation>«&#xa0;%1&#xa0;» n&apos;est pas un nombre entier valide</translation>
+        <translation>«&#xa0;%1&#xa0;» n’est pas un nombre entier valide</translation>
     </message>
 </context>
 <context>
     <name>TSharedFileDialog</name>
     <message>
         <source>Load Task Script...</source>
-        <translation>Charger un script de tâche...</translation>
+        <translation>Ouvrir un script de tâche…</translation>
     </message>
     <message>
         <source>Save Task Script As...</source>
-        <translation>Enregistrer le script de tâche sous...</translation>
+        <translation>Enregistrer le script de tâche sous…</translation>
     </message>
 </context>
 <context>
@@ -151,11 +179,11 @@
     </message>
     <message>
         <source>Save &amp;As...</source>
-        <translation>Enregistrer &amp;sous...</translation>
+        <translation>Enregistrer &amp;sous…</translation>
     </message>
     <message>
         <source>&amp;Exit</source>
-        <translation>&amp;Quitter</translation>
+        <translation>&amp;Fermer</translation>
     </message>
     <message>
         <source>A&amp;dd</source>
@@ -179,27 +207,27 @@
     </message>
     <message>
         <source>File has changed, save before close?</source>
-        <translation>Le fichier a été modifié. L&apos;enregistrer avant de fermer&#xa0;?</translation>
+        <translation>Le fichier a été modifié. L’enregistrer avant de fermer&#xa0;?</translation>
     </message>
     <message>
         <source>Save Task List...</source>
-        <translation>Enregistrer la liste de tâches...</translation>
+        <translation>Enregistrer la liste de tâches…</translation>
     </message>
     <message>
         <source>File has changed, save first?</source>
-        <translation>Le fichier a été modifié. L&apos;enregistrer d&apos;abord&#xa0;?</translation>
+        <translation>Le fichier a été modifié. L’enregistrer d’abord&#xa0;?</translation>
     </message>
     <message>
         <source>File is modified, save first?</source>
-        <translation>Le fichier est modifié. L&apos;enregistrer d&apos;abord&#xa0;?</translation>
+        <translation>Le fichier a été modifié. L’enregistrer d’abord&#xa0;?</translation>
     </message>
     <message>
         <source>Load Task List...</source>
-        <translation>Charger une liste de tâches...</translation>
+        <translation>Ouvrir une liste de tâches…</translation>
     </message>
     <message>
         <source>This action will delete the entries, there is no undo...are you sure?</source>
-        <translation>Les entrées vont être supprimées, sans retour possible. Êtes-vous sûr&#xa0;?</translation>
+        <translation>Les entrées vont être supprimées, sans retour possible. Voulez-vous continuer&#xa0;?</translation>
     </message>
     <message>
         <source>Tasks</source>
@@ -250,11 +278,7 @@
     </message>
     <message>
         <source>Start pondrel when I log in</source>
-        <translation>Démarrer pondrel à l&apos;ouverture de session</translation>
-    </message>
-    <message>
-        <source>Browse for %1</source>
-        <translation>Parcourir&#xa0;: %1</translation>
+        <translation>Démarrer pondrel à l’ouverture de session</translation>
     </message>
 </context>
 <context>
@@ -265,7 +289,7 @@
     </message>
     <message>
         <source>Insert Filename of existing file</source>
-        <translation>Insérer le nom d&apos;un fichier existant</translation>
+        <translation>Insérer le nom d’un fichier existant</translation>
     </message>
     <message>
         <source>Any File|*.*</source>
@@ -278,15 +302,15 @@
     </message>
     <message>
         <source>Are you sure, this will clear the current task?</source>
-        <translation>La tâche actuelle va être vidée. Êtes-vous sûr&#xa0;?</translation>
+        <translation>La tâche actuelle va être vidée. Voulez-vous continuer&#xa0;?</translation>
     </message>
     <message>
         <source>Editor has changed, save first?</source>
-        <translation>Le texte de l&apos;éditeur a été modifié. L&apos;enregistrer d&apos;abord&#xa0;?</translation>
+        <translation>Le texte de l’éditeur a été modifié. L’enregistrer d’abord&#xa0;?</translation>
     </message>
     <message>
         <source>File has changed, save before close?</source>
-        <translation>Le fichier a été modifié. L&apos;enregistrer avant de fermer&#xa0;?</translation>
+        <translation>Le fichier a été modifié. L’enregistrer avant de fermer&#xa0;?</translation>
     </message>
 </context>
 <context>
@@ -297,7 +321,7 @@
     </message>
     <message>
         <source>The settings could not be saved. Exit anyway?</source>
-        <translation>Les paramètres n&apos;ont pas pu être enregistrés. Quitter quand même&#xa0;?</translation>
+        <translation>Les paramètres n’ont pas pu être enregistrés. Quitter quand même&#xa0;?</translation>
     </message>
     <message>
         <source>Launch</source>
@@ -360,7 +384,7 @@
     </message>
     <message>
         <source>Save &amp;As...</source>
-        <translation>Enregistrer &amp;sous...</translation>
+        <translation>Enregistrer &amp;sous…</translation>
     </message>
     <message>
         <source>&amp;Filename</source>
@@ -384,7 +408,7 @@
     </message>
     <message>
         <source>E&amp;xit</source>
-        <translation>&amp;Quitter</translation>
+        <translation>&amp;Fermer</translation>
     </message>
     <message>
         <source>Task script</source>
@@ -395,7 +419,7 @@
     <name>frmMain</name>
     <message>
         <source>Task List &amp;Editor</source>
-        <translation>Éditeur de liste de &amp;tâches</translation>
+        <translation>Éditeur de listes de &amp;tâches</translation>
     </message>
     <message>
         <source>&amp;Settings</source>
@@ -410,7 +434,7 @@
     <name>platform</name>
     <message>
         <source>the desktop could not start a handler for it</source>
-        <translation>le bureau n&apos;a pu lancer aucun programme pour l&apos;ouvrir</translation>
+        <translation>le bureau n’a pu lancer aucun programme pour l’ouvrir</translation>
     </message>
     <message>
         <source>Access is denied.</source>
@@ -419,6 +443,10 @@
     <message>
         <source>The system cannot find the path specified.</source>
         <translation>Le chemin d’accès spécifié est introuvable.</translation>
+    </message>
+    <message>
+        <source>Tray launcher that opens sets of files and folders</source>
+        <translation>Lanceur de la zone de notification qui ouvre des ensembles de fichiers et de dossiers</translation>
     </message>
 </context>
 <context>

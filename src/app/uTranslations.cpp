@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QLibraryInfo>
 #include <QLocale>
+#include <QProcessEnvironment>
 #include <QTranslator>
 
 // The resources live in a static library: nothing would pull their initialiser in.
@@ -52,6 +53,23 @@ QString TranslationLanguage(const QStringList& uiLanguages)
     return QString();
 }
 
+QString SystemTranslationLanguage(const QProcessEnvironment& environment, const QStringList& uiLanguages)
+{
+#ifndef Q_OS_WIN
+    QString messagesLocale;
+    for (const char* name : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
+        messagesLocale = environment.value(QLatin1String(name));
+        if (!messagesLocale.isEmpty())
+            break;
+    }
+    if (messagesLocale.isEmpty() || messagesLocale == u"C" || messagesLocale == u"POSIX")
+        return QString();
+#else
+    Q_UNUSED(environment);
+#endif
+    return TranslationLanguage(uiLanguages);
+}
+
 QList<QTranslator*> InstallLanguage(QCoreApplication& app, const QString& language)
 {
     ensureTranslationResources();
@@ -73,7 +91,8 @@ QList<QTranslator*> InstallLanguage(QCoreApplication& app, const QString& langua
 
 void InstallTranslations(QCoreApplication& app)
 {
-    const QString language = TranslationLanguage(QLocale::system().uiLanguages());
+    const QString language
+        = SystemTranslationLanguage(QProcessEnvironment::systemEnvironment(), QLocale::system().uiLanguages());
     if (!language.isEmpty())
         InstallLanguage(app, language);
 }

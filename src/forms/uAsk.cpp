@@ -12,6 +12,17 @@
 
 namespace {
 
+// The standard buttons' captions are Qt's (the question's Yes and No, OK and Cancel in the
+// settings and the task list editor). pondrel's translations carry them too, in Qt's context,
+// so that they are translated where Qt's translations are not installed; where they are,
+// Qt's, installed after pondrel's, answers first.
+[[maybe_unused]] const char* const StandardCaptions[] = {
+    QT_TRANSLATE_NOOP("QPlatformTheme", "&Yes"),
+    QT_TRANSLATE_NOOP("QPlatformTheme", "&No"),
+    QT_TRANSLATE_NOOP("QPlatformTheme", "OK"),
+    QT_TRANSLATE_NOOP("QPlatformTheme", "Cancel"),
+};
+
 QString standardCaption(QDialogButtonBox::StandardButton which)
 {
     QDialogButtonBox box;

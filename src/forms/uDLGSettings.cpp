@@ -6,7 +6,6 @@
 #include "ui_uDLGSettings.h"
 
 #include <QPushButton>
-#include <QToolButton>
 
 TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
     : TModalForm(parent, formframe::FixedDialog)
@@ -33,11 +32,8 @@ TfrmDLGSettings::TfrmDLGSettings(QWidget* parent)
     }
     formframe::FitFixedDialog(*this, parent);
 
-    for (int row = 0; row < boxes.size(); ++row) {
-        const QString caption = labels[row]->text().remove(QStringLiteral(" : ")).trimmed();
-        boxes[row]->setAccessibleName(caption);
-        boxes[row]->browseButton()->setAccessibleName(tr("Browse for %1").arg(caption));
-    }
+    for (int row = 0; row < boxes.size(); ++row)
+        boxes[row]->setCaption(labels[row]->text());
 
     // Where the desktop's bold font is too wide for the designed width, one smaller size for
     // all three shows the whole captions instead of cutting them off.

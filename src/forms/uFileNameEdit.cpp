@@ -63,6 +63,16 @@ void TFileNameEdit::setFileName(const QString& fileName)
     setText(fileName);
 }
 
+void TFileNameEdit::setCaption(const QString& label)
+{
+    // trimmed() takes U+00A0 and U+202F too, the spaces French puts before a colon.
+    QString caption = label.trimmed();
+    if (caption.endsWith(u':') || caption.endsWith(u'\uff1a'))
+        caption = caption.chopped(1).trimmed();
+    setAccessibleName(caption);
+    m_browseButton->setAccessibleName(tr("Browse for %1").arg(caption));
+}
+
 void TFileNameEdit::browse()
 {
     QFileDialog dialog(window(), m_dialogTitle);

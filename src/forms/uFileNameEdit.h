@@ -34,6 +34,11 @@ public:
 
     QToolButton* browseButton() const { return m_browseButton; }
 
+    // Names the box and its browse button for screen readers after the caption of its label,
+    // without the colon that ends it (and the spaces before it, no-break ones included):
+    // "Current Task List : " names "Current Task List" and "Browse for Current Task List".
+    void setCaption(const QString& label);
+
 public slots:
     // Shows the file-open dialog; a confirmed choice replaces the text.
     void browse();

@@ -62,14 +62,17 @@ void setAutostart(bool enabled)
         return;
     }
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // The desktop's start-up settings show the comment: in the language pondrel speaks.
+    const QString comment
+        = QCoreApplication::translate("platform", "Tray launcher that opens sets of files and folders");
     const QString text = QStringLiteral("[Desktop Entry]\n"
                                         "Type=Application\n"
                                         "Name=pondrel\n"
-                                        "Comment=Tray launcher that opens sets of files and folders\n"
-                                        "Exec=%1\n"
+                                        "Comment=%1\n"
+                                        "Exec=%2\n"
                                         "Icon=pondrel\n"
                                         "Terminal=false\n")
-                             .arg(execValue(QCoreApplication::applicationFilePath()));
+                             .arg(comment, execValue(QCoreApplication::applicationFilePath()));
     textfile::writeBytes(path, text.toUtf8());
 }
 

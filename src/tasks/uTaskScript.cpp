@@ -58,7 +58,8 @@ void RunTaskScript(QString scriptPath, QDeadlineTimer deadline)
             ++attempts;
             QString why;
             if (!platform::openWithDefaultHandler(line, &why))
-                failures << QStringLiteral("\"%1\": %2").arg(line, why);
+                //: One line of the report: a path that did not open, and why.
+                failures << QCoreApplication::translate("RunTaskScript", "\"%1\": %2").arg(line, why);
         }
         if (QCoreApplication::instance())
             QCoreApplication::processEvents();

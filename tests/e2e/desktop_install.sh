@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs pondrel into a scratch prefix and checks what a desktop reads from it: the
 # desktop entry, the MIME types of .pnts and .pntl files, the default application for
-# them and the icons.
+# them, the icons, the AppStream metainfo a software centre reads, the man page and the
+# licence.
 #   desktop_install.sh <build-dir>
 set -euo pipefail
 build=$(cd "$1" && pwd)
@@ -60,8 +61,43 @@ for type in "$SCRIPT_TYPE" "$LIST_TYPE"; do
     [ "$got" = "$APP_ID.desktop" ] || fail "default for $type is '$got'"
 done
 
-# The types' descriptions as a file manager shows them.
+# The types' descriptions as a file manager shows them, and the entry's texts, in English,
+# German and French.
 for type in "$SCRIPT_TYPE" "$LIST_TYPE"; do
     grep -q '<comment>pondrel task' "$share/mime/${type}.xml" || fail "no comment for $type"
+    for language in de fr; do
+        grep -q "<comment xml:lang=\"$language\">" "$share/mime/${type}.xml" || fail "no $language comment for $type"
+    done
 done
+for key in GenericName Comment; do
+    for language in de fr; do
+        grep -q "^$key\[$language\]=" "$entry" || fail "the desktop entry has no $key[$language]"
+    done
+done
+
+# The metainfo through which software centres list pondrel, valid and tied to the entry,
+# the types and the program's version.
+metainfo=$share/metainfo/$APP_ID.metainfo.xml
+[ -f "$metainfo" ] || fail "the metainfo is not installed"
+out=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $out"
+out=$(appstreamcli validate-tree --no-net "$prefix" 2>&1) || fail "appstreamcli validate-tree: $out"
+grep -q "<launchable type=\"desktop-id\">$APP_ID.desktop</launchable>" "$metainfo" || fail "metainfo: launchable"
+for type in "$SCRIPT_TYPE" "$LIST_TYPE"; do
+    grep -q "<mediatype>$type</mediatype>" "$metainfo" || fail "metainfo: $type not provided"
+done
+version=$("$prefix/bin/pondrel" --version | sed 's/^pondrel //')
+grep -q "<release version=\"$version\"" "$metainfo" || fail "metainfo: no release $version"
+
+# The man page, as man reads it: no warning from groff.
+page=$share/man/man1/pondrel.1.gz
+[ -f "$page" ] || fail "the man page is not installed"
+out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >"$scratch/man.txt") || fail "man: $out"
+[ -z "$out" ] || fail "man --warnings: $out"
+grep -q "pondrel $version" "$scratch/man.txt" || fail "the man page does not name version $version"
+for section in SYNOPSIS "FILE TYPES" FILES ENVIRONMENT "EXIT STATUS"; do
+    grep -qx "$section" "$scratch/man.txt" || fail "the man page has no $section"
+done
+
+# The licence.
+grep -qx 'License: MIT' "$share/doc/pondrel/copyright" || fail "share/doc/pondrel/copyright names no MIT licence"
 echo "desktop integration: all checks passed"

@@ -9,7 +9,10 @@
   "obsolete" entry, no empty translation or plural form);
 - each translation keeps what the code relies on: the same placeholders (%1, %2, %n), the
   "|*.ext" pattern of a file filter, the line breaks at its start and end, and exactly one
-  keyboard accelerator "&" where the English text has one.
+  keyboard accelerator "&" where the English text has one;
+- each language is worded as its desktops' translation teams write it: terms they do not use
+  are absent, the texts with a fixed wording have it, and French has one apostrophe, one
+  ellipsis and a lower-case word after a colon.
 """
 import re
 import shutil
@@ -22,21 +25,74 @@ from pathlib import Path
 PLACEHOLDER = re.compile(r"%(?:L?n|\d+)")
 FILTER = re.compile(r"\|\*\.")
 
+# language: [(pattern that must not occur in a translation, what to write instead)]
+AVOIDED = {
+    "de": [
+        (re.compile(r"Verzeichnis"), "Ordner"),
+        (re.compile(r"Nach-unten"), "Pfeil nach unten"),
+        (re.compile(r"\bladen\b"), "öffnen (Load)"),
+        (re.compile(r"(?<!an)zeigen\b"), "anzeigen"),
+        (re.compile(r"Programmstart|Programmende"), "Start, Beenden (the settings' captions must fit)"),
+        (re.compile(r"ist geändert"), "wurde geändert"),
+    ],
+    "fr": [
+        (re.compile(r"[Rr]épertoire"), "dossier"),
+        (re.compile(r"[Cc]harger"), "Ouvrir… (Load)"),
+        (re.compile(r"Êtes-vous sûr"), "Voulez-vous continuer\u00a0?"),
+        (re.compile(r"[Éé]diteur de liste de tâches"), "éditeur de listes de tâches"),
+        (re.compile(r"fichier est modifié"), "Le fichier a été modifié"),
+        (re.compile(r"'"), "’ (one apostrophe)"),
+        (re.compile(r"\.\.\."), "… (one ellipsis)"),
+        (re.compile(r"[ \u00a0\u202f]:[ \u00a0\u202f]+[A-ZÀÂÇÉÈÊËÎÏÔÙÛÜ]"), "lower case after a colon"),
+    ],
+}
+
+# language: {(context, source): the translation}: the words every desktop uses for them.
+FIXED = {
+    "de": {
+        ("frmMain", "&Exit"): "&Beenden",
+        ("TfrmDLGListEditor", "&Exit"): "S&chließen",
+        ("frmDLGTaskEditor", "E&xit"): "S&chließen",
+        ("TfrmDLGListEditor", "File has changed, save first?"): "Die Datei wurde geändert. Zuerst speichern?",
+        ("TfrmDLGListEditor", "File is modified, save first?"): "Die Datei wurde geändert. Zuerst speichern?",
+    },
+    "fr": {
+        ("frmMain", "&Exit"): "&Quitter",
+        ("TfrmDLGListEditor", "&Exit"): "&Fermer",
+        ("frmDLGTaskEditor", "E&xit"): "&Fermer",
+        ("TfrmDLGListEditor", "pondrel Task List Editor"): "Éditeur de listes de tâches pondrel",
+        ("frmMain", "Task List &Editor"): "Éditeur de listes de &tâches",
+        ("TSharedFileDialog", "Load Task Script..."): "Ouvrir un script de tâche…",
+        ("TfrmDLGListEditor", "Load Task List..."): "Ouvrir une liste de tâches…",
+    },
+}
+
 
 def accelerators(text):
     return len(re.findall(r"&(?!&)(?=\S)", text.replace("&&", "")))
 
 
-def check_message(context, message, problems):
+def check_wording(language, where, key, forms, problems):
+    for text in forms:
+        for pattern, instead in AVOIDED.get(language, []):
+            if pattern.search(text):
+                problems.append(f"{where}: {pattern.pattern!r} in {text!r}; write {instead}")
+    fixed = FIXED.get(language, {}).get(key)
+    if fixed is not None and forms != [fixed]:
+        problems.append(f"{where}: {forms!r}, the desktops say {fixed!r}")
+
+
+def check_message(language, context, message, problems):
     source = message.findtext("source") or ""
     translation = message.find("translation")
-    where = f"{context} / {source!r}"
+    where = f"{language}: {context} / {source!r}"
     kind = translation.get("type") if translation is not None else "missing"
     if kind in ("unfinished", "vanished", "obsolete", "missing"):
         problems.append(f"{where}: {kind}")
         return
     forms = [f.text or "" for f in translation.findall("numerusform")] if message.get("numerus") == "yes" \
         else [translation.text or ""]
+    check_wording(language, where, (context, source), forms, problems)
     for text in forms:
         if not text.strip():
             problems.append(f"{where}: empty translation")
@@ -54,12 +110,17 @@ def check_message(context, message, problems):
 
 def check_complete(ts, problems):
     root = ET.parse(ts).getroot()
+    language = root.get("language")
     count = 0
+    seen = set()
     for context in root.iter("context"):
         name = context.findtext("name")
         for message in context.iter("message"):
             count += 1
-            check_message(name, message, problems)
+            seen.add((name, message.findtext("source")))
+            check_message(language, name, message, problems)
+    for key in FIXED.get(language, {}).keys() - seen:
+        problems.append(f"{ts.name}: no entry {key!r}")
     return count
 
 

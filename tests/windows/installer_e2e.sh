@@ -44,7 +44,42 @@ expect_default "$classes\\pondrel.TaskScript\\shell\\run\\command" "\"$exe_win\"
 expect_default "$classes\\pondrel.TaskScript\\DefaultIcon" "\"$exe_win\",0"
 expect_default "$classes\\pondrel.TaskList\\shell\\open\\command" "\"$exe_win\" \"%1\""
 expect_default "$classes\\pondrel.TaskList\\DefaultIcon" "\"$exe_win\",0"
+[ -f "$program_dir/LICENSE.txt" ] || fail "no LICENSE.txt beside the program"
 echo "installed: program, Start-menu entry and file types read back"
+
+# Explorer names the types and the verb from the program's strings, in the user's display
+# language: the values point at them, and the program has them in English, German and French.
+value_of() {
+    wine reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_SZ *//p"
+}
+for named in "pondrel.TaskScript|FriendlyTypeName|101" "pondrel.TaskList|FriendlyTypeName|102" \
+             "pondrel.TaskScript\\shell\\run|MUIVerb|103"; do
+    IFS='|' read -r key name id <<<"$named"
+    got=$(value_of "$classes\\$key" "$name")
+    [ "$got" = "@${exe_win},-$id" ] || fail "$key $name: got [$got], expected [@${exe_win},-$id]"
+done
+x86_64-w64-mingw32-windres -i "$program_dir/pondrel.exe" -O rc >"$root/resources.rc" ||
+    fail "windres cannot read pondrel.exe's resources"
+python3 - "$root/resources.rc" <<'PY' || fail "pondrel.exe's file-type strings"
+import re, sys
+# windres writes each string table under its LANGUAGE line, non-ASCII as octal escapes.
+tables, language = {}, None
+for line in open(sys.argv[1], encoding="latin-1"):
+    if m := re.match(r"LANGUAGE (\d+), (\d+)", line):
+        language = (int(m[1]), int(m[2]))
+    elif m := re.match(r'\s*(\d+), L?"(.*)"$', line.rstrip()):
+        tables.setdefault(language, {})[int(m[1])] = m[2].encode("latin-1").decode("unicode_escape")
+expected = {
+    (9, 1): {101: "pondrel task script", 102: "pondrel task list", 103: "Run task"},
+    (7, 0): {101: "pondrel-Aufgabenskript", 102: "pondrel-Aufgabenliste", 103: "Aufgabe ausführen"},
+    (12, 0): {101: "Script de tâche pondrel", 102: "Liste de tâches pondrel", 103: "Exécuter la tâche"},
+}
+for language, strings in expected.items():
+    got = {k: v for k, v in tables.get(language, {}).items() if k in strings}
+    if got != strings:
+        sys.exit(f"language {language}: {got} instead of {strings}")
+PY
+echo "file-type names and the Run task verb: in English, German and French"
 
 # Windows merges the user's classes into HKEY_CLASSES_ROOT; Wine 8 does not, so the test
 # copies the installed keys there to let the shell follow them as Windows would.
