@@ -40,6 +40,7 @@
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -308,6 +309,34 @@ private slots:
         QVERIFY(window->mnuLaunch()->isEnabled());
         entries.first()->trigger(); // the placeholder runs nothing
         QVERIFY(m_opened.isEmpty());
+    }
+
+    // A new user points at the empty "Launch", then makes a first list current: the
+    // submenu that was opened over nothing must still come up on the screen with its tasks.
+    void aFirstListShowsAfterTheEmptyLaunchWasOpened()
+    {
+        auto window = makeWindow();
+        QMenu* popMain = window->popMain();
+        QMenu* launch = window->launchMenu();
+        const auto openLaunch = [&] {
+            popMain->popup(QPoint(100, 100));
+            QVERIFY(QTest::qWaitForWindowExposed(popMain));
+            popMain->setActiveAction(window->mnuLaunch());
+            QTest::keyClick(popMain, Qt::Key_Right);
+        };
+        openLaunch();
+        QVERIFY(visibleCaptions(launch).isEmpty());
+        popMain->hide();
+        QTRY_VERIFY(!launch->isVisible());
+
+        const QString script = makeScript("mail.pnts", { "inbox.txt" });
+        putBytes(path("list.pntl"), "Mail|" + script.toUtf8() + "||||\r\n");
+        writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\n");
+        openLaunch();
+        QTRY_VERIFY(launch->windowHandle() && launch->windowHandle()->isVisible());
+        QCOMPARE(visibleCaptions(launch), QStringList { "Mail" });
+        QVERIFY(launch->width() > 0 && launch->height() > 0);
+        popMain->hide();
     }
 
     void aMissingListKeepsThePreviousEntries()

@@ -53,6 +53,11 @@ TLaunchMenu::TLaunchMenu(QMenu* popMain, QAction* mnuLaunch, std::function<void(
     m_placeholder->setVisible(false);
     // One connection serves every entry: each carries its script path as its data.
     connect(m_menu, &QMenu::triggered, this, [this](QAction* entry) { launch(entry); });
+    // Opened while it holds only the invisible placeholder, Qt 6.4 gives the submenu a
+    // 0 x 0 window and marks it as out of the window system's range. Filled while hidden,
+    // it keeps that mark, and Qt never maps it again: the first list's tasks would not show
+    // until the next start. The size is worked out anew at every opening.
+    connect(m_menu, &QMenu::aboutToShow, this, [this] { m_menu->setAttribute(Qt::WA_OutsideWSRange, false); });
 }
 
 TLaunchMenu::~TLaunchMenu()

@@ -5,16 +5,14 @@
 
 #include <memory>
 
-class QDBusServiceWatcher;
-class QTimer;
-
 namespace platform {
 
 // Tells whether a tray host is running now, and when that changes. Qt settles once per
 // process whether it uses a StatusNotifierItem host on D-Bus, at the first tray icon it
 // makes; a panel that starts later is never used. So the tray icon is made only once a
 // host exists, and this watch must find hosts without asking Qt's tray code.
-// One implementation file per system.
+// It hears of hosts coming and going from the system and asks nothing while none do: a
+// tray that sits idle all day never wakes for it. One implementation file per system.
 class TTrayHostWatch final : public QObject {
     Q_OBJECT
 
@@ -37,6 +35,7 @@ signals:
     void changed();
 
 private slots:
+    // Look again, on word from the system that a host may have come or gone.
     void checkStatusNotifier();
     void checkEmbedding();
 
@@ -50,11 +49,13 @@ private:
         emit changed();
     }
 
+    // What the system says of trays coming and going, and the state of the questions
+    // that follow; each system's own.
+    struct TEvents;
+
     bool m_statusNotifier = false;
     bool m_embedding = false;
-    QTimer* m_poll = nullptr;
-    QDBusServiceWatcher* m_hosts = nullptr; // the names of the hosts the watcher does not announce
-    QTimer* m_recheck = nullptr;
+    std::unique_ptr<TEvents> m_events;
 };
 
 } // namespace platform

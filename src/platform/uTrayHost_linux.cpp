@@ -1,11 +1,16 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // Linux: StatusNotifierItem hosts through the watcher on the session bus, XEmbed trays
-// through the owner of the X selection that every such tray holds.
+// through the owner of the X selection that every such tray holds. Both announce their
+// coming and going (bus signals; the tray's MANAGER message and its window's end), and
+// only then is anything asked, without waiting for the answer on the GUI thread.
 #include "platform/uTrayHost.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDBusVariant>
@@ -13,6 +18,11 @@
 #include <QGuiApplication>
 #include <QStringList>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
 
 #if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
@@ -25,100 +35,273 @@ namespace platform {
 namespace {
 const QString WatcherService = QStringLiteral("org.kde.StatusNotifierWatcher");
 const QString WatcherPath = QStringLiteral("/StatusNotifierWatcher");
-
-// Whether the watcher is KDE Plasma's, a module of kded.
-bool watcherIsKded(const QDBusConnectionInterface* daemon)
-{
-    const QString watcher = daemon->serviceOwner(WatcherService);
-    if (watcher.isEmpty())
-        return false;
-    for (const char* kded : { "org.kde.kded5", "org.kde.kded6" }) {
-        if (daemon->serviceOwner(QLatin1String(kded)).value() == watcher)
-            return true;
-    }
-    return false;
-}
+const QString BusService = QStringLiteral("org.freedesktop.DBus");
+const QString BusPath = QStringLiteral("/org/freedesktop/DBus");
+const QStringList KdedNames = { QStringLiteral("org.kde.kded5"), QStringLiteral("org.kde.kded6") };
 
 // The names that StatusNotifierItem hosts own on the bus ("org.kde.StatusNotifierHost-1234").
-QStringList hostNames(const QDBusConnectionInterface* daemon)
+bool isHostName(const QString& name)
 {
-    QStringList hosts;
-    const QStringList names = daemon->registeredServiceNames();
-    for (const QString& name : names) {
-        if (name.startsWith(QLatin1String("org.kde.StatusNotifierHost-"))
-            || name.startsWith(QLatin1String("org.freedesktop.StatusNotifierHost-")))
-            hosts.append(name);
-    }
-    return hosts;
+    return name.startsWith(QLatin1String("org.kde.StatusNotifierHost-"))
+        || name.startsWith(QLatin1String("org.freedesktop.StatusNotifierHost-"));
 }
 
-// Qt asks the same two questions before it uses the D-Bus tray. Plasma's watcher answers
-// the second with yes at all times, also before plasmashell runs and while it restarts:
-// there the host's own name tells, and *hosts gets the names to watch.
-bool hostRegistered(const QDBusConnection& bus, QStringList* hosts = nullptr)
+// What the bus says about StatusNotifierItem hosts at one moment.
+struct THostFacts {
+    bool registered = false; // the watcher's answer
+    QString watcherOwner;
+    QStringList kdedOwners;
+    QStringList names; // every name on the bus, where the watcher is kded's
+};
+
+bool watcherIsKded(const THostFacts& facts)
 {
-    const QDBusConnectionInterface* daemon = bus.interface();
-    if (!daemon || !daemon->isServiceRegistered(WatcherService))
-        return false;
+    return !facts.watcherOwner.isEmpty() && facts.kdedOwners.contains(facts.watcherOwner);
+}
+
+// Qt asks the watcher the same question before it uses the D-Bus tray. Plasma's watcher,
+// a module of kded, answers yes at all times, also before plasmashell runs and while it
+// restarts: there the host's own name tells.
+bool hostPresent(const THostFacts& facts)
+{
+    if (!facts.registered || !watcherIsKded(facts))
+        return facts.registered;
+    return std::any_of(facts.names.cbegin(), facts.names.cend(), isHostName);
+}
+
+// A name whose owner coming or going may change the answer.
+bool tellsOfHosts(const QString& name)
+{
+    return name == WatcherService || isHostName(name) || KdedNames.contains(name);
+}
+
+QDBusMessage registeredQuestion()
+{
     QDBusMessage get = QDBusMessage::createMethodCall(
         WatcherService, WatcherPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << WatcherService << QStringLiteral("IsStatusNotifierHostRegistered");
-    const QDBusMessage reply = bus.call(get, QDBus::Block, 2000);
-    const bool registered = reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+    // No watcher is started for the question: without one the bus answers at once.
+    get.setAutoStartService(false);
+    return get;
+}
+
+bool registeredAnswer(const QDBusMessage& reply)
+{
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
         && reply.arguments().constFirst().value<QDBusVariant>().variant().toBool();
-    if (!registered || !watcherIsKded(daemon))
-        return registered;
-    const QStringList names = hostNames(daemon);
-    if (hosts)
-        *hosts = names;
-    return !names.isEmpty();
+}
+
+QDBusMessage ownerQuestion(const QString& name)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(BusService, BusPath, BusService, QStringLiteral("GetNameOwner"));
+    call << name;
+    return call;
+}
+
+QString stringAnswer(const QDBusMessage& reply)
+{
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        ? reply.arguments().constFirst().toString()
+        : QString();
+}
+
+QDBusMessage namesQuestion()
+{
+    return QDBusMessage::createMethodCall(BusService, BusPath, BusService, QStringLiteral("ListNames"));
+}
+
+QStringList namesAnswer(const QDBusMessage& reply)
+{
+    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
+        ? reply.arguments().constFirst().toStringList()
+        : QStringList();
+}
+
+// At start, before the icon is made: asked in turn, and only as far as the answers need.
+bool hostPresentNow(const QDBusConnection& bus)
+{
+    THostFacts facts;
+    facts.registered = registeredAnswer(bus.call(registeredQuestion(), QDBus::Block, 2000));
+    if (!facts.registered)
+        return false;
+    facts.watcherOwner = stringAnswer(bus.call(ownerQuestion(WatcherService)));
+    for (const QString& kded : KdedNames)
+        facts.kdedOwners << stringAnswer(bus.call(ownerQuestion(kded)));
+    if (watcherIsKded(facts))
+        facts.names = namesAnswer(bus.call(namesQuestion()));
+    return hostPresent(facts);
 }
 
 #if QT_CONFIG(xcb)
+template <typename T> using TReply = std::unique_ptr<T, decltype(&std::free)>;
+
 xcb_connection_t* x11Connection()
 {
     const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
 }
 
-QByteArray traySelectionName()
+// The screen number from DISPLAY (":0.1" is screen 1), as the tray host uses it.
+int displayScreen()
 {
-    // The screen number from DISPLAY (":0.1" is screen 1), as the tray host uses it.
     const QByteArray display = qgetenv("DISPLAY");
     const qsizetype dot = display.lastIndexOf('.');
-    const int screen = dot > display.lastIndexOf(':') ? display.mid(dot + 1).toInt() : 0;
-    return "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
+    return dot > display.lastIndexOf(':') ? display.mid(dot + 1).toInt() : 0;
 }
 
-bool traySelectionOwned(xcb_connection_t* connection)
+xcb_window_t rootWindow(xcb_connection_t* connection, int screen)
 {
-    static const QByteArray name = traySelectionName();
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
-    if (!atom)
-        return false;
-    xcb_get_selection_owner_reply_t* owner
-        = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-    const bool owned = owner && owner->owner != XCB_NONE;
-    std::free(owner);
-    std::free(atom);
-    return owned;
+    xcb_screen_iterator_t roots = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screen && roots.rem > 1; ++i)
+        xcb_screen_next(&roots);
+    return roots.data ? roots.data->root : XCB_NONE;
 }
 #endif
 } // namespace
 
+struct TTrayHostWatch::TEvents final : QAbstractNativeEventFilter {
+    explicit TEvents(TTrayHostWatch* owner)
+        : watch(owner)
+    {
+    }
+
+    TTrayHostWatch* watch;
+    // StatusNotifierItem hosts: a check waits for its answers; events meanwhile ask for
+    // another once it is done.
+    bool checking = false;
+    bool checkAgain = false;
+
+#if QT_CONFIG(xcb)
+    xcb_connection_t* x11 = nullptr;
+    xcb_atom_t traySelection = XCB_NONE;
+    xcb_atom_t managerAtom = XCB_NONE;
+    xcb_window_t trayOwner = XCB_NONE; // the tray's window whose end is watched
+
+    // An XEmbed tray announces itself with a MANAGER message to the root window's
+    // structure listeners, and its end is its window's end.
+    void listenToX11(xcb_connection_t* connection)
+    {
+        x11 = connection;
+        const int screen = displayScreen();
+        const QByteArray selectionName = "_NET_SYSTEM_TRAY_S" + QByteArray::number(screen);
+        const xcb_intern_atom_cookie_t selection
+            = xcb_intern_atom(x11, 0, uint16_t(selectionName.size()), selectionName.constData());
+        const xcb_intern_atom_cookie_t manager = xcb_intern_atom(x11, 0, 7, "MANAGER");
+        traySelection = atomReply(selection);
+        managerAtom = atomReply(manager);
+        listenForStructure(rootWindow(x11, screen));
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+
+    xcb_atom_t atomReply(xcb_intern_atom_cookie_t cookie) const
+    {
+        const TReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(x11, cookie, nullptr), &std::free);
+        return reply ? reply->atom : XCB_NONE;
+    }
+
+    // Adds the structure events of the window to those this connection hears; false when
+    // the window is gone.
+    bool listenForStructure(xcb_window_t window) const
+    {
+        xcb_generic_error_t* error = nullptr;
+        const TReply<xcb_get_window_attributes_reply_t> attributes(
+            xcb_get_window_attributes_reply(x11, xcb_get_window_attributes(x11, window), &error), &std::free);
+        std::free(error);
+        if (!attributes)
+            return false;
+        const uint32_t mask = attributes->your_event_mask | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        if (mask == attributes->your_event_mask)
+            return true;
+        error = xcb_request_check(x11, xcb_change_window_attributes_checked(x11, window, XCB_CW_EVENT_MASK, &mask));
+        std::free(error);
+        return error == nullptr;
+    }
+
+    xcb_window_t selectionOwner() const
+    {
+        const TReply<xcb_get_selection_owner_reply_t> owner(
+            xcb_get_selection_owner_reply(x11, xcb_get_selection_owner(x11, traySelection), nullptr), &std::free);
+        return owner ? owner->owner : XCB_NONE;
+    }
+
+    // The tray's window now, watched for its end. A window that ended between the two
+    // questions has given up the selection: ask again.
+    bool trayOwned()
+    {
+        if (!x11 || traySelection == XCB_NONE)
+            return false;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const xcb_window_t owner = selectionOwner();
+            if (owner == XCB_NONE || owner == trayOwner || listenForStructure(owner)) {
+                trayOwner = owner;
+                return owner != XCB_NONE;
+            }
+        }
+        trayOwner = XCB_NONE;
+        return false;
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        bool trayChanged = false;
+        switch (event->response_type & 0x7f) {
+        case XCB_CLIENT_MESSAGE: {
+            const auto* client = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            trayChanged
+                = client->type == managerAtom && client->format == 32 && client->data.data32[1] == traySelection;
+            break;
+        }
+        case XCB_DESTROY_NOTIFY:
+            trayChanged = trayOwner != XCB_NONE
+                && reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == trayOwner;
+            break;
+        default:
+            break;
+        }
+        // Asked once Qt is done with the event; Qt still sees it (its own tray code does).
+        if (trayChanged)
+            QMetaObject::invokeMethod(
+                watch, [this] { watch->checkEmbedding(); }, Qt::QueuedConnection);
+        return false;
+    }
+#endif
+
+    // Asks the bus without waiting; done gets the answer.
+    void askBus(std::function<void(bool)> done)
+    {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        auto facts = std::make_shared<THostFacts>();
+        auto pending = std::make_shared<int>(0);
+        const auto ask = [&](const QDBusMessage& question, std::function<void(const QDBusMessage&)> take) {
+            ++*pending;
+            auto* call = new QDBusPendingCallWatcher(bus.asyncCall(question), watch);
+            QObject::connect(call, &QDBusPendingCallWatcher::finished, watch, [=] {
+                take(call->reply());
+                call->deleteLater();
+                if (--*pending == 0)
+                    done(hostPresent(*facts));
+            });
+        };
+        ask(registeredQuestion(), [facts](const QDBusMessage& reply) { facts->registered = registeredAnswer(reply); });
+        ask(ownerQuestion(WatcherService),
+            [facts](const QDBusMessage& reply) { facts->watcherOwner = stringAnswer(reply); });
+        for (const QString& kded : KdedNames)
+            ask(ownerQuestion(kded), [facts](const QDBusMessage& reply) { facts->kdedOwners << stringAnswer(reply); });
+        ask(namesQuestion(), [facts](const QDBusMessage& reply) { facts->names = namesAnswer(reply); });
+    }
+};
+
 TTrayHostWatch::TTrayHostWatch(QObject* parent)
     : QObject(parent)
+    , m_events(std::make_unique<TEvents>(this))
 {
 #if QT_CONFIG(xcb)
-    if (x11Connection()) {
-        // An XEmbed tray announces itself only to windows that listen on the root window;
-        // asking twice a second costs less than that.
-        m_poll = new QTimer(this);
-        m_poll->setInterval(500);
-        connect(m_poll, &QTimer::timeout, this, &TTrayHostWatch::checkEmbedding);
-        m_poll->start();
-        m_embedding = traySelectionOwned(x11Connection());
+    if (xcb_connection_t* connection = x11Connection()) {
+        m_events->listenToX11(connection);
+        m_embedding = m_events->trayOwned();
     }
 #endif
     QDBusConnection bus = QDBusConnection::sessionBus();
@@ -127,23 +310,28 @@ TTrayHostWatch::TTrayHostWatch(QObject* parent)
     // With an XEmbed tray the icon is made at once, and Qt itself prefers a
     // StatusNotifierItem host that it finds then; without one the host decides.
     if (!m_embedding)
-        m_statusNotifier = hostRegistered(bus);
+        m_statusNotifier = hostPresentNow(bus);
     // Each subscription waits on Qt's D-Bus thread and the bus: they start once the event
     // loop runs, after the icon is on its way.
     QTimer::singleShot(0, this, [this] {
         QDBusConnection sessionBus = QDBusConnection::sessionBus();
-        auto* service
-            = new QDBusServiceWatcher(WatcherService, sessionBus, QDBusServiceWatcher::WatchForOwnerChange, this);
-        connect(service, &QDBusServiceWatcher::serviceOwnerChanged, this, &TTrayHostWatch::checkStatusNotifier);
-        // Plasma's watcher says nothing when its host goes away; the host's name does.
-        m_hosts = new QDBusServiceWatcher(this);
-        m_hosts->setConnection(sessionBus);
-        m_hosts->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
-        connect(m_hosts, &QDBusServiceWatcher::serviceUnregistered, this, &TTrayHostWatch::checkStatusNotifier);
+        // The watcher's, kded's and the hosts' names (Plasma's watcher says nothing when its
+        // host goes away; the host's name does). Two namespaces take them all in.
+        auto* names = new QDBusServiceWatcher(this);
+        names->setConnection(sessionBus);
+        names->setWatchMode(QDBusServiceWatcher::WatchForOwnerChange);
+        names->setWatchedServices({ QStringLiteral("org.kde*"), QStringLiteral("org.freedesktop*") });
+        connect(names, &QDBusServiceWatcher::serviceOwnerChanged, this, [this](const QString& name) {
+            if (tellsOfHosts(name))
+                checkStatusNotifier();
+        });
+        // From any sender: matched to the watcher's name, Qt drops a signal that a watcher
+        // sends just after it took the name, before Qt has learnt who owns it.
         for (const char* signal : { "StatusNotifierHostRegistered", "StatusNotifierHostUnregistered" })
             sessionBus.connect(
-                WatcherService, WatcherPath, WatcherService, QLatin1String(signal), this, SLOT(checkStatusNotifier()));
-        // What changed before the subscriptions.
+                QString(), WatcherPath, WatcherService, QLatin1String(signal), this, SLOT(checkStatusNotifier()));
+        // What changed before the subscriptions: asked after them, so that nothing falls
+        // between the two.
         checkStatusNotifier();
     });
 }
@@ -152,31 +340,24 @@ TTrayHostWatch::~TTrayHostWatch() = default;
 
 void TTrayHostWatch::checkStatusNotifier()
 {
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    QStringList hosts;
-    const bool registered = hostRegistered(bus, &hosts);
-    if (m_hosts && m_hosts->watchedServices() != hosts)
-        m_hosts->setWatchedServices(hosts);
-    update(registered, m_embedding);
-    // A watcher that has just started may register its host a moment later, and its signal
-    // can pass before anything listens: look again until it does or goes away.
-    const QDBusConnectionInterface* daemon = bus.interface();
-    if (!registered && daemon && daemon->isServiceRegistered(WatcherService)) {
-        if (!m_recheck) {
-            m_recheck = new QTimer(this);
-            m_recheck->setSingleShot(true);
-            m_recheck->setInterval(500);
-            connect(m_recheck, &QTimer::timeout, this, &TTrayHostWatch::checkStatusNotifier);
-        }
-        m_recheck->start();
+    if (m_events->checking) {
+        m_events->checkAgain = true;
+        return;
     }
+    m_events->checking = true;
+    m_events->askBus([this](bool present) {
+        m_events->checking = false;
+        if (std::exchange(m_events->checkAgain, false))
+            checkStatusNotifier();
+        else
+            update(present, m_embedding);
+    });
 }
 
 void TTrayHostWatch::checkEmbedding()
 {
 #if QT_CONFIG(xcb)
-    if (xcb_connection_t* connection = x11Connection())
-        update(m_statusNotifier, traySelectionOwned(connection));
+    update(m_statusNotifier, m_events->trayOwned());
 #endif
 }
 

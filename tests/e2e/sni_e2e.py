@@ -9,6 +9,8 @@
 #   sni_e2e.py <pondrel binary> signals  SIGTERM, SIGINT and SIGHUP end it as Exit does
 #   sni_e2e.py <pondrel binary> kded     KDE Plasma's watcher, which claims a host while
 #                                        the panel is away
+#   sni_e2e.py <pondrel binary> firstlist  a new user: no configuration; the empty Launch
+#                                          opened, then a first list made current
 import os
 import signal
 import subprocess
@@ -148,6 +150,31 @@ def scenario_menu():
     assert watcher.registrations == 1
 
 
+def scenario_firstlist():
+    os.remove(CONFIG)
+    watcher = Watcher()
+    watcher.start()
+    app = start()
+    item = watcher.item()
+    assert launch_entries(item) == [], "Launch shows entries without a list"
+
+    # A first list made current, as a new user does: the list opened and confirmed with OK.
+    editor_app = start(list_path())
+    editor = wait_until(lambda: windows(EDITOR_TITLE), 20, "the task list editor")[0]
+    subprocess.run(["xdotool", "windowfocus", "--sync", editor], check=True)
+    subprocess.run(["xdotool", "key", "--clearmodifiers", "Return"], check=True)
+    wait_exit(editor_app, "the list editor's OK")
+
+    shown = [label for _, label in launch_entries(item)]
+    assert [" ".join(name.split()) for name in shown] == [" ".join(name.split()) for name in TASKS], \
+        "the first list's tasks do not show: %r" % shown
+    item.click(item.entry(launch_entries(item), "Mail"))
+    got = wait_opened(3, "the task's paths")
+    assert sorted(got) == sorted([path("mail 1.txt"), path("a folder"), path("mail2.txt")]), got
+    item.click(item.entry(item.open(0), "Exit"))
+    wait_exit(app, "Exit")
+
+
 def scenario_late():
     app = start()
     time.sleep(2)
@@ -249,7 +276,7 @@ def scenario_signals():
 def main():
     setup()
     scenario = {"menu": scenario_menu, "late": scenario_late, "single": scenario_single,
-                "signals": scenario_signals, "kded": scenario_kded}[sys.argv[2]]
+                "signals": scenario_signals, "kded": scenario_kded, "firstlist": scenario_firstlist}[sys.argv[2]]
     try:
         scenario()
     except AssertionError as error:

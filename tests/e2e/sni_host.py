@@ -214,6 +214,9 @@ class Item:
 
 
 if __name__ == "__main__":
-    # "sni_host.py serve": a tray host and nothing else, until killed.
-    Watcher().start()
+    # "sni_host.py serve": a tray host and nothing else, until killed; "sni_host.py serve
+    # kded": KDE Plasma's watcher without its panel, which claims a host that is not there.
+    import sys
+
+    Watcher().start(kded=sys.argv[2:] == ["kded"])
     GLib.MainLoop().run()

@@ -2,6 +2,8 @@
 # The tray application end to end, as a user drives it: run inside desktop.sh.
 #   tray_e2e.sh <pondrel binary> tray       the icon docks in the tray host
 #   tray_e2e.sh <pondrel binary> fallback   no tray host: the stand-in window is used
+#   tray_e2e.sh <pondrel binary> firstlist  a new user: no configuration; the empty Launch
+#                                           is pointed at, then a first list made current
 # Right-clicks the icon (or the window), chooses Launch > Mail, then Exit, and checks what
 # the recording handler received, the exit code and the configuration file's bytes.
 set -euo pipefail
@@ -16,10 +18,12 @@ printf '%s\n' "$files/news.txt" > "$root/news.pnts"
 printf '%s\n' "$files/stop.txt" > "$root/stop.pnts"
 printf 'Mail|%s||||\r\nNews|%s||||\r\n' "$root/mail.pnts" "$root/news.pnts" > "$root/list.pntl"
 config="$XDG_CONFIG_HOME/Wendle/Wendle.cfg"
-mkdir -p "$(dirname "$config")"
-printf '[pondrel]\r\nCurrentList=%s\r\nOnAppStart=%s\r\nOnAppStop=%s\r\n\r\n' \
-    "$root/list.pntl" "$root/start.pnts" "$root/stop.pnts" > "$config"
-cp "$config" "$root/config.before"
+if [ "$mode" != firstlist ]; then
+    mkdir -p "$(dirname "$config")"
+    printf '[pondrel]\r\nCurrentList=%s\r\nOnAppStart=%s\r\nOnAppStop=%s\r\n\r\n' \
+        "$root/list.pntl" "$root/start.pnts" "$root/stop.pnts" > "$config"
+    cp "$config" "$root/config.before"
+fi
 
 . "$(dirname "$0")/handler_log.sh"
 
@@ -30,9 +34,9 @@ tray_icon_window() {
         inpanel { match($0, /^ */); if (RLENGTH <= depth) exit; if ($2 == "\"pondrel\":") { print $1; exit } }'
 }
 
-# Sets target to the icon's or the stand-in window's window, as the mode has it.
+# Sets target to the icon's window, or the stand-in window's in fallback mode.
 target_shown() {
-    if [ "$mode" = tray ]; then
+    if [ "$mode" != fallback ]; then
         target=$(tray_icon_window)
     else
         target=$(xdotool search --onlyvisible --name '^pondrelLaunch$' 2>/dev/null | head -1 || true)
@@ -45,8 +49,7 @@ app=$!
 
 target=""
 wait_until 300 target_shown || fail "no $mode target appeared"
-# The start script ran once, before anything else.
-wait_log_lines 1
+on_fail 'echo "--- pondrel:"; cat "$root/pondrel.out"'
 
 # pondrel's shown windows other than the target; with the menu closed, these are in idle.
 menu_windows() { xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -v "^$target$" || true; }
@@ -58,6 +61,53 @@ open_menu() {
     xdotool mousemove --window "$target" 5 5 click 3
     wait_until 50 menu_open || fail "the menu did not open"
 }
+
+# The menu window of pondrel's that is shown besides those in $1; sets menu.
+new_menu_window() { menu=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | grep -vxF "$1" | head -1); [ -n "$menu" ]; }
+
+if [ "$mode" = firstlist ]; then
+    # The first opening shows "Launch" over nothing: pointed at, it opens no submenu.
+    open_menu
+    popmain=$(menu_windows)
+    eval "$(xdotool getwindowgeometry --shell "$popmain")"
+    xdotool mousemove $((X + 30)) $((Y + 12))
+    sleep "$(scaled 1)"             # longer than Qt's delay before a submenu opens on hover
+    xdotool key Right               # and, for certain, opened by key
+    sleep 0.5
+    ! new_menu_window "$(printf '%s\n' "$target" "$popmain")" || fail "the empty Launch opened a menu"
+    xdotool key Escape Escape
+    wait_until 50 menu_closed || fail "the menu did not close"
+
+    # A first list made current, as a new user does: the list opened and confirmed with OK.
+    "$bin" "$root/list.pntl" >"$root/editor.out" 2>&1 &
+    editor_app=$!
+    editor=$(timeout "$(scaled 20)" xdotool search --sync --onlyvisible --name '^pondrel Task List Editor$' | head -1) ||
+        fail "the list editor did not open"
+    xdotool windowfocus --sync "$editor"; xdotool key --clearmodifiers Return
+    wait_gone "$editor_app" || fail "the list editor did not end after OK"
+
+    # The next opening shows its tasks, and the first one runs from there.
+    open_menu
+    popmain=$(menu_windows)
+    xdotool key Down Right
+    wait_until 50 new_menu_window "$(printf '%s\n' "$target" "$popmain")" ||
+        fail "Launch opened no submenu after the first list became current"
+    xdotool mousemove --window "$menu" 20 10 click 1
+    wait_log_lines 3
+    expected=$(printf '%s\n' "$files/mail 1.txt" "$files/a folder" "$files/mail2.txt" | sort)
+    [ "$(sort "$log")" = "$expected" ] || fail "the first task's paths differ"
+    wait_until 50 menu_closed || fail "the menu stayed open after Launch"
+    open_menu
+    xdotool key Up Return
+    wait_gone "$app" || fail "pondrel did not end after Exit"
+    wait "$app" || fail "exit code $?"
+    grep -qxF "CurrentList=$root/list.pntl"$'\r' "$config" || fail "the list is not the current one: $(cat "$config")"
+    echo "PASS: $mode"
+    exit 0
+fi
+
+# The start script ran once, before anything else.
+wait_log_lines 1
 
 open_menu
 xdotool key Down Right Return   # Launch > first entry
