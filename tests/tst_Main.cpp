@@ -557,6 +557,35 @@ private slots:
         QVERIFY(QFile::exists(configFile()));
     }
 
+    // A task that names a path that is gone says so wherever it runs from: the start script,
+    // a Launch entry and the exit script each end in one report, the other paths open, and
+    // the tray goes on.
+    void brokenTasksAreReported()
+    {
+        const auto withGonePath = [this](const QString& script) {
+            const QString gone = path("gone-" + QFileInfo(script).completeBaseName() + ".txt");
+            putBytes(script, fileBytes(script) + gone.toUtf8() + "\n");
+            return QStringLiteral("Unable to open 1 of the 2 paths in \"%1\":\n\"%2\": no such file or folder")
+                .arg(script, gone);
+        };
+        const QString start = makeScript("start.pnts", { "s1.txt" });
+        const QString mail = makeScript("mail.pnts", { "inbox.txt" });
+        const QString stop = makeScript("stop.pnts", { "e1.txt" });
+        const QStringList reports { withGonePath(start), withGonePath(mail), withGonePath(stop) };
+        putBytes(path("list.pntl"), "Mail|" + mail.toUtf8() + "||||\r\n");
+        writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\nOnAppStart=" + start.toUtf8()
+            + "\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
+
+        auto window = makeWindow();
+        QCOMPARE(m_errors, reports.mid(0, 1));
+        Q_EMIT window->popMain()->aboutToShow();
+        window->launchMenu()->actions().first()->trigger();
+        QCOMPARE(m_errors, reports.mid(0, 2));
+        QVERIFY(window->close());
+        QCOMPARE(m_errors, reports);
+        QCOMPARE(m_opened, (QStringList { path("s1.txt"), path("inbox.txt"), path("e1.txt") }));
+    }
+
     void unreadableConfigurationIsReportedAtStart()
     {
         QDir().mkpath(m_home.filePath("config/Wendle"));

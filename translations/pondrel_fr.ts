@@ -38,13 +38,6 @@
 <context>
     <name>RunTaskScript</name>
     <message numerus="yes">
-        <source>Unable to open %1 of %n paths of &quot;%2&quot;:</source>
-        <translation>
-            <numerusform>Impossible d&apos;ouvrir le chemin de «&#xa0;%2&#xa0;» (%1 sur %n)&#xa0;:</numerusform>
-            <numerusform>Impossible d&apos;ouvrir %1 des %n chemins de «&#xa0;%2&#xa0;»&#xa0;:</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>
 (and %n more)</source>
         <translation>
@@ -52,6 +45,21 @@
 (et %n autre)</numerusform>
             <numerusform>
 (et %n autres)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>fichier ou dossier introuvable</translation>
+    </message>
+    <message>
+        <source>Unable to open the path in &quot;%1&quot;:</source>
+        <translation>Impossible d&apos;ouvrir le chemin de «&#xa0;%1&#xa0;»&#xa0;:</translation>
+    </message>
+    <message numerus="yes">
+        <source>Unable to open %n of the %1 paths in &quot;%2&quot;:</source>
+        <translation>
+            <numerusform>Impossible d&apos;ouvrir %n des %1 chemins de «&#xa0;%2&#xa0;»&#xa0;:</numerusform>
+            <numerusform>Impossible d&apos;ouvrir %n des %1 chemins de «&#xa0;%2&#xa0;»&#xa0;:</numerusform>
         </translation>
     </message>
 </context>
