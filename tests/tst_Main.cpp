@@ -1,4 +1,5 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "app/uApplication.h"
 #include "app/uLaunchMenu.h"
 #include "app/uMain.h"
 #include "app/uTrayIcon.h"
@@ -23,16 +24,19 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -584,6 +588,20 @@ private slots:
         QVERIFY(window->close());
         QCOMPARE(m_errors, reports);
         QCOMPARE(m_opened, (QStringList { path("s1.txt"), path("inbox.txt"), path("e1.txt") }));
+    }
+
+    // Screen readers hear the stand-in window as a window and the dialogs' panels as groups,
+    // not as filler and frames, once start-up has installed the roles.
+    void accessibleRoles()
+    {
+        InstallAccessibleRoles();
+        auto window = makeWindow();
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.get())->role(), QAccessible::Window);
+        TfrmDLGSettings dialog;
+        const QList<QFrame*> panels = dialog.findChildren<QFrame*>(QRegularExpression("^Panel\\d$"));
+        QVERIFY(!panels.isEmpty());
+        for (QFrame* panel : panels)
+            QCOMPARE(QAccessible::queryAccessibleInterface(panel)->role(), QAccessible::Grouping);
     }
 
     void unreadableConfigurationIsReportedAtStart()
