@@ -241,20 +241,25 @@ def script_editor_and_question():
             editor_process.wait(timeout=30 * SCALE)
 
 
+def ends(process, what):
+    """Waits for the process to end, which it must with code 0; one left running is stopped."""
+    try:
+        code = process.wait(timeout=30 * SCALE)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGTERM)
+        code = process.wait(timeout=30 * SCALE)
+    if code != 0:
+        fail("%s ended with %d" % (what, code))
+
+
 def read_report(process, expected):
     """The one message a run ends with reads expected; Return closes it and the run ends."""
-    try:
-        report = window(process, "pondrel")
-        labels = [n for n, _ in walk(report) if n.getRoleName() == "label" and (n.name or "").startswith("Unable")]
-        if [label.name for label in labels] != [expected]:
-            fail("the report reads %r, not %r" % ([label.name for label in labels], expected))
-        press("^pondrel$", "Return")
-        if process.wait(timeout=30 * SCALE) != 0:
-            fail("the run ended with %d" % process.returncode)
-    finally:
-        if process.poll() is None:
-            os.killpg(process.pid, signal.SIGTERM)
-            process.wait(timeout=30 * SCALE)
+    report = window(process, "pondrel")
+    labels = [n.name for n, _ in walk(report) if n.getRoleName() == "label" and (n.name or "").startswith("Unable")]
+    if labels != [expected]:
+        fail("the report reads %r, not %r" % (labels, expected))
+    press("^pondrel$", "Return")
+    ends(process, "the run")
 
 
 def opened(path):
