@@ -271,7 +271,10 @@ void tst_TaskScript::missingScriptOrFolderDoesNothing()
     RunTaskScript(QString());
     RunTaskScript(m_root + QStringLiteral("/sub"));
     RunTaskScript(m_root + QStringLiteral("/sub/"));
+#ifndef Q_OS_WIN
+    // On Windows the link is a shortcut file, which is run as a script of its bytes.
     RunTaskScript(m_root + QStringLiteral("/broken-link"));
+#endif
     RunTaskScript(m_root + QStringLiteral("/a.txt/run.pnts"));
     QCOMPARE(m_opened, QStringList {});
 }
