@@ -1,8 +1,9 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // Per-line cost of running a task script whose lines open nothing: comments and blanks
-// (classification only), missing paths (two existence tests each) and a mix, with the
-// pending events processed after every line as in the application. Reading the same file
-// into lines is measured beside it.
+// (classification only), missing paths (two existence tests each, and the report that
+// names them) and a mix, with the pending events processed after every line as in the
+// application. Reading the same file into lines is measured beside it.
+#include "platform/uFileError.h"
 #include "platform/uPlatform.h"
 #include "platform/uTextFile.h"
 #include "tasks/uTaskScript.h"
@@ -68,8 +69,13 @@ void BM_RunTaskScript(benchmark::State& state, Kind kind)
         ++opened;
         return true;
     });
-    for (auto _ : state)
-        RunTaskScript(script);
+    for (auto _ : state) {
+        try {
+            RunTaskScript(script);
+        } catch (const EFileError& report) {
+            benchmark::DoNotOptimize(report.message());
+        }
+    }
     platform::setOpenHandler({});
     if (opened != 0)
         state.SkipWithError("the script opened something");

@@ -156,9 +156,16 @@ void tst_HostileInput::veryLongPaths()
     const QString tooLong = deep + QLatin1Char('/') + part + QLatin1Char('/') + part + QLatin1Char('/') + part;
     const QString longName = path(QString(300, QLatin1Char('n')));
 
+    // The report names them; the line of a hundred thousand characters shortened in the
+    // middle, so that the message still fits on the screen.
     const QString script = path(QStringLiteral("long-paths.pnts"));
     textfile::writeLines(script, { tooLong, longName, longFile, QString(100000, QLatin1Char('x')) });
-    RunTaskScript(script);
+    const auto listed = [](const QString& line) {
+        return QStringLiteral("\n\"%1\": no such file or folder").arg(line.left(100) + QChar(0x2026) + line.right(99));
+    };
+    EXPECT_ERROR(EFileError, RunTaskScript(script),
+        QStringLiteral("Unable to open 3 of the 4 paths in \"%1\":").arg(script) + listed(tooLong) + listed(longName)
+            + listed(QString(100000, QLatin1Char('x'))));
     QCOMPARE(m_opened, QStringList { longFile });
 
     // A script or list whose own name is too long is no file: nothing happens, or the
@@ -187,7 +194,7 @@ void tst_HostileInput::namesThatAreNotUtf8()
 
     const QString script = path(QStringLiteral("bytes.pnts"));
     putBytes(script, badName + "\r\n" + good.toUtf8() + "\r\n" + folder + "/\xc3\x28\r\n");
-    RunTaskScript(script);
+    EXPECT_FILE_ERROR(RunTaskScript(script), QStringLiteral("Unable to open 2 of the 3 paths in \"%1\":").arg(script));
     QCOMPARE(m_opened, QStringList { good });
 
     // The same bytes as a task list: read, not refused, and the task keeps the line's text.

@@ -1,4 +1,5 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
+#include "app/uApplication.h"
 #include "app/uLaunchMenu.h"
 #include "app/uMain.h"
 #include "app/uTrayIcon.h"
@@ -23,16 +24,19 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFrame>
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -584,6 +588,49 @@ private slots:
         QVERIFY2(m_errors.first().startsWith("Unable to open file \"" + stop + "\""), qPrintable(m_errors.first()));
         QCOMPARE(config::TSettings(configFile()).value(config::CurrentList), QString());
         QVERIFY(QFile::exists(configFile()));
+    }
+
+    // A task that names a path that is gone says so wherever it runs from: the start script,
+    // a Launch entry and the exit script each end in one report, the other paths open, and
+    // the tray goes on.
+    void brokenTasksAreReported()
+    {
+        const auto withGonePath = [this](const QString& script) {
+            const QString gone = path("gone-" + QFileInfo(script).completeBaseName() + ".txt");
+            putBytes(script, fileBytes(script) + gone.toUtf8() + "\n");
+            return QStringLiteral("Unable to open 1 of the 2 paths in \"%1\":\n\"%2\": no such file or folder")
+                .arg(script, gone);
+        };
+        const QString start = makeScript("start.pnts", { "s1.txt" });
+        const QString mail = makeScript("mail.pnts", { "inbox.txt" });
+        const QString stop = makeScript("stop.pnts", { "e1.txt" });
+        const QStringList reports { withGonePath(start), withGonePath(mail), withGonePath(stop) };
+        putBytes(path("list.pntl"), "Mail|" + mail.toUtf8() + "||||\r\n");
+        writeConfig("[pondrel]\r\nCurrentList=" + path("list.pntl").toUtf8() + "\r\nOnAppStart=" + start.toUtf8()
+            + "\r\nOnAppStop=" + stop.toUtf8() + "\r\n");
+
+        auto window = makeWindow();
+        QCOMPARE(m_errors, reports.mid(0, 1));
+        Q_EMIT window->popMain()->aboutToShow();
+        window->launchMenu()->actions().first()->trigger();
+        QCOMPARE(m_errors, reports.mid(0, 2));
+        QVERIFY(window->close());
+        QCOMPARE(m_errors, reports);
+        QCOMPARE(m_opened, (QStringList { path("s1.txt"), path("inbox.txt"), path("e1.txt") }));
+    }
+
+    // Screen readers hear the stand-in window as a window and the dialogs' panels as groups,
+    // not as filler and frames, once start-up has installed the roles.
+    void accessibleRoles()
+    {
+        InstallAccessibleRoles();
+        auto window = makeWindow();
+        QCOMPARE(QAccessible::queryAccessibleInterface(window.get())->role(), QAccessible::Window);
+        TfrmDLGSettings dialog;
+        const QList<QFrame*> panels = dialog.findChildren<QFrame*>(QRegularExpression("^Panel\\d$"));
+        QVERIFY(!panels.isEmpty());
+        for (QFrame* panel : panels)
+            QCOMPARE(QAccessible::queryAccessibleInterface(panel)->role(), QAccessible::Grouping);
     }
 
     void unreadableConfigurationIsReportedAtStart()

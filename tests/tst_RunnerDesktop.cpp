@@ -1,6 +1,7 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // The runner on the real desktop stack: Qt's xcb platform, QDesktopServices and xdg-open,
 // with tests/e2e/desktop.sh's recording handler as the default application.
+#include "Expect.h"
 #include "HangBound.h"
 #include "TestFiles.h"
 #include "tasks/uTaskScript.h"
@@ -58,7 +59,11 @@ void tst_RunnerDesktop::runOpensThroughXdgOpen()
     };
     putBytes(dir.filePath(QStringLiteral("desktop.pnts")), script.join(QStringLiteral("\r\n")).toUtf8() + "\r\n");
 
-    RunTaskScript(dir.filePath(QStringLiteral("desktop.pnts")));
+    // xdg-open starts for every path that exists: the report names the missing one alone.
+    const QString scriptFile = dir.filePath(QStringLiteral("desktop.pnts"));
+    EXPECT_ERROR(EFileError, RunTaskScript(scriptFile),
+        QStringLiteral("Unable to open 1 of the 7 paths in \"%1\":\n\"%2/missing.txt\": no such file or folder")
+            .arg(scriptFile, root));
     QDir::setCurrent(oldCurrent);
 
     // The handler sees absolute paths; the relative line is resolved against the working

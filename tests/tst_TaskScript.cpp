@@ -41,6 +41,7 @@ private slots:
     void eventsProcessedAfterEveryLine();
     void openFailuresReportedAfterTheRun_data();
     void openFailuresReportedAfterTheRun();
+    void missingAndUnopenedInOneReport();
     void realOpenFailsWithoutGuiApplication();
 
 private:
@@ -53,6 +54,23 @@ private:
         return out;
     }
     QString scriptPath() const { return m_root + QStringLiteral("/scripts/run.pnts"); }
+    // Runs the script; the report it ends with, or nothing.
+    static QString runReport(const QString& script)
+    {
+        try {
+            RunTaskScript(script);
+        } catch (const EFileError& error) {
+            return error.message();
+        }
+        return QString();
+    }
+    // The first line of a report on a script of the given number of path lines.
+    QString reportHead(int failed, int paths) const
+    {
+        return paths == 1
+            ? QStringLiteral("Unable to open the path in \"%1\":").arg(scriptPath())
+            : QStringLiteral("Unable to open %1 of the %2 paths in \"%3\":").arg(failed).arg(paths).arg(scriptPath());
+    }
 
     QTemporaryDir m_dir;
     QString m_root;
@@ -138,41 +156,48 @@ void tst_TaskScript::runOpens_data()
     // clang-format off
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("opened");
+    QTest::addColumn<QStringList>("missing"); // path lines that name nothing, reported after the run
 
-    QTest::newRow("empty script") << QStringList {} << QStringList {};
+    QTest::newRow("empty script") << QStringList {} << QStringList {} << QStringList {};
     QTest::newRow("only skipped lines")
         << QStringList { "", "   ", "\t \t", "@%D/a.txt", "  \t@%D/a.txt", "//%D/a.txt", "%D/a.txt // note",
                "%D/a.txt//", "file://%D/a.txt", "https://example.org/x" }
-        << QStringList {};
+        << QStringList {} << QStringList {};
     QTest::newRow("files and folders in file order")
         << QStringList { "%D/sub", "%D/with space.txt", "%D/a.txt", "%D/sub/", "%D/Größe.txt" }
-        << QStringList { "%D/sub", "%D/with space.txt", "%D/a.txt", "%D/sub/", "%D/Größe.txt" };
-    QTest::newRow("missing items skipped")
+        << QStringList { "%D/sub", "%D/with space.txt", "%D/a.txt", "%D/sub/", "%D/Größe.txt" } << QStringList {};
+    QTest::newRow("missing items reported, the others opened")
         << QStringList { "%D/missing.txt", "%D/a.txt", "%D/no such folder/", "%D/a.txt/" }
-        << QStringList { "%D/a.txt" };
+        << QStringList { "%D/a.txt" } << QStringList { "%D/missing.txt", "%D/no such folder/", "%D/a.txt/" };
+    QTest::newRow("the one path missing") << QStringList { "// note", "%D/missing.txt" } << QStringList {}
+                                          << QStringList { "%D/missing.txt" };
     QTest::newRow("duplicates opened twice")
-        << QStringList { "%D/a.txt", "%D/sub", "%D/a.txt" } << QStringList { "%D/a.txt", "%D/sub", "%D/a.txt" };
+        << QStringList { "%D/a.txt", "%D/sub", "%D/a.txt" } << QStringList { "%D/a.txt", "%D/sub", "%D/a.txt" }
+        << QStringList {};
     // Blanks and quotes stay part of the name: only an item of that exact name opens.
 #ifdef Q_OS_WIN
     // Windows drops blanks at the end of a name: that line names a.txt there.
     QTest::newRow("lines used as stored") << QStringList { "  %D/a.txt", "%D/a.txt ", "\t%D/a.txt", "\"%D/a.txt\"",
-        "  lead.txt", "%D/  lead.txt" } << QStringList { "%D/a.txt ", "  lead.txt", "%D/  lead.txt" };
+        "  lead.txt", "%D/  lead.txt" } << QStringList { "%D/a.txt ", "  lead.txt", "%D/  lead.txt" }
+        << QStringList { "  %D/a.txt", "\t%D/a.txt", "\"%D/a.txt\"" };
 #else
     QTest::newRow("lines used as stored")
         << QStringList { "  %D/a.txt", "%D/a.txt ", "\t%D/a.txt", "\"%D/a.txt\"", "  lead.txt", "%D/  lead.txt" }
-        << QStringList { "  lead.txt", "%D/  lead.txt" };
+        << QStringList { "  lead.txt", "%D/  lead.txt" }
+        << QStringList { "  %D/a.txt", "%D/a.txt ", "\t%D/a.txt", "\"%D/a.txt\"" };
 #endif
     QTest::newRow("relative to the working folder, not the script's")
         << QStringList { "rel.txt", "beside-script.txt", "sub/inner.txt", "sub", "./a.txt", "scripts/../a.txt" }
-        << QStringList { "rel.txt", "sub/inner.txt", "sub", "./a.txt", "scripts/../a.txt" };
+        << QStringList { "rel.txt", "sub/inner.txt", "sub", "./a.txt", "scripts/../a.txt" }
+        << QStringList { "beside-script.txt" };
 #ifndef Q_OS_WIN
     // Links that QFile::link makes on Windows are shortcut files, which open as files.
     QTest::newRow("links followed")
         << QStringList { "%D/link-to-a", "%D/link-to-sub", "%D/broken-link" }
-        << QStringList { "%D/link-to-a", "%D/link-to-sub" };
+        << QStringList { "%D/link-to-a", "%D/link-to-sub" } << QStringList { "%D/broken-link" };
 #endif
-    QTest::newRow("NUL inside a name") << QStringList { QStringLiteral("%D/a.txt") + QChar(0) + QStringLiteral("x") }
-                                       << QStringList {};
+    const QString withNul = QStringLiteral("%D/a.txt") + QChar(0) + QStringLiteral("x");
+    QTest::newRow("NUL inside a name") << QStringList { withNul } << QStringList {} << QStringList { withNul };
     // clang-format on
 }
 
@@ -180,9 +205,19 @@ void tst_TaskScript::runOpens()
 {
     QFETCH(QStringList, lines);
     QFETCH(QStringList, opened);
+    QFETCH(QStringList, missing);
     putBytes(scriptPath(), crlfLines(root(lines)));
-    RunTaskScript(scriptPath());
+    const QString report = runReport(scriptPath());
     QCOMPARE(m_opened, root(opened));
+    if (missing.isEmpty()) {
+        QCOMPARE(report, QString());
+        return;
+    }
+    QStringList expected { reportHead(int(missing.size()), int(opened.size() + missing.size())) };
+    // A NUL would cut the message short: it shows as the symbol for one.
+    for (const QString& line : root(missing))
+        expected << QStringLiteral("\"%1\": no such file or folder").arg(QString(line).replace(QChar(0), u'\u2400'));
+    QCOMPARE(report, expected.join(u'\n'));
 }
 
 void tst_TaskScript::encodingsAndLineEnds_data()
@@ -236,7 +271,10 @@ void tst_TaskScript::missingScriptOrFolderDoesNothing()
     RunTaskScript(QString());
     RunTaskScript(m_root + QStringLiteral("/sub"));
     RunTaskScript(m_root + QStringLiteral("/sub/"));
+#ifndef Q_OS_WIN
+    // On Windows the link is a shortcut file, which is run as a script of its bytes.
     RunTaskScript(m_root + QStringLiteral("/broken-link"));
+#endif
     RunTaskScript(m_root + QStringLiteral("/a.txt/run.pnts"));
     QCOMPARE(m_opened, QStringList {});
 }
@@ -301,7 +339,9 @@ void tst_TaskScript::eventsProcessedAfterEveryLine()
     });
     QTimer::singleShot(0, [this] { m_opened.append(QStringLiteral("queued before the run")); });
 
-    RunTaskScript(scriptPath());
+    // The outer run's missing path is reported by the outer run alone, once it has ended.
+    QCOMPARE(runReport(scriptPath()),
+        reportHead(1, 3) + root(QStringLiteral("\n\"%D/missing.txt\": no such file or folder")));
     QCOMPARE(m_opened,
         root(QStringList { "queued before the run", "%D/a.txt", "nested run starts", "%D/with space.txt", "%D/sub",
             "nested run ends", "%D/Größe.txt" }));
@@ -315,6 +355,7 @@ void tst_TaskScript::openFailuresReportedAfterTheRun_data()
     QTest::addColumn<int>("listed");
 
     QTest::newRow("none fails") << 3 << QList<int> {} << 0;
+    QTest::newRow("the only one") << 1 << QList<int> { 0 } << 1;
     QTest::newRow("the middle one") << 3 << QList<int> { 1 } << 1;
     QTest::newRow("the first and the last") << 3 << QList<int> { 0, 2 } << 2;
     QList<int> all(12);
@@ -336,26 +377,43 @@ void tst_TaskScript::openFailuresReportedAfterTheRun()
     const QString target = root(QStringLiteral("%D/a.txt"));
     putBytes(scriptPath(), crlfLines(QStringList(paths, target)));
 
-    QString message;
-    try {
-        RunTaskScript(scriptPath());
-    } catch (const EFileError& error) {
-        message = error.message();
-    }
+    const QString message = runReport(scriptPath());
     QCOMPARE(m_opened, QStringList(paths, target));
     if (failing.isEmpty()) {
         QCOMPARE(message, QString());
         return;
     }
     QStringList lines = message.split(QLatin1Char('\n'));
-    QCOMPARE(lines.takeFirst(),
-        QStringLiteral("Unable to open %1 of %2 paths of \"%3\":").arg(failing.size()).arg(paths).arg(scriptPath()));
+    QCOMPARE(lines.takeFirst(), reportHead(int(failing.size()), paths));
     const QString reason = QStringLiteral("\"%1\": the desktop could not start a handler for it").arg(target);
     QCOMPARE(lines.mid(0, listed), QStringList(listed, reason));
     const QStringList rest = failing.size() > listed
         ? QStringList { QStringLiteral("(and %1 more)").arg(failing.size() - listed) }
         : QStringList {};
     QCOMPARE(lines.mid(listed), rest);
+}
+
+// Paths that name nothing and paths no handler took go into one report, in file order; the
+// others open as usual. Lines left when the deadline has passed have no turn: not reported.
+void tst_TaskScript::missingAndUnopenedInOneReport()
+{
+    platform::setOpenHandler([this](const QString& path) {
+        m_opened.append(path);
+        return !path.endsWith(QLatin1String("with space.txt"));
+    });
+    putBytes(scriptPath(),
+        crlfLines(root(QStringList {
+            "%D/gone 1.txt", "%D/a.txt", "@%D/gone 2.txt", "%D/with space.txt", "%D/sub", "%D/gone 3/" })));
+    QCOMPARE(runReport(scriptPath()),
+        root(QStringList { reportHead(3, 5), "\"%D/gone 1.txt\": no such file or folder",
+                 "\"%D/with space.txt\": the desktop could not start a handler for it",
+                 "\"%D/gone 3/\": no such file or folder" })
+            .join(u'\n'));
+    QCOMPARE(m_opened, root(QStringList { "%D/a.txt", "%D/with space.txt", "%D/sub" }));
+
+    m_opened.clear();
+    RunTaskScript(scriptPath(), QDeadlineTimer(0));
+    QCOMPARE(m_opened, QStringList {});
 }
 
 // This suite runs under a QCoreApplication. There the desktop's own open fails on Linux
@@ -368,15 +426,8 @@ void tst_TaskScript::realOpenFailsWithoutGuiApplication()
     platform::setOpenHandler({});
     const QString target = root(QStringLiteral("%D/a.txt"));
     putBytes(scriptPath(), crlfLines({ target }));
-    QString message;
-    try {
-        RunTaskScript(scriptPath());
-    } catch (const EFileError& error) {
-        message = error.message();
-    }
-    QCOMPARE(message,
-        QStringLiteral("Unable to open 1 of 1 paths of \"%1\":\n\"%2\": the desktop could not start a handler for it")
-            .arg(scriptPath(), target));
+    QCOMPARE(runReport(scriptPath()),
+        reportHead(1, 1) + QStringLiteral("\n\"%1\": the desktop could not start a handler for it").arg(target));
 #endif
 }
 

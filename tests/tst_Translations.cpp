@@ -367,11 +367,11 @@ private:
         shown.window(&ask);
     }
 
-    // Reports of failed commands: a script whose paths no program would open, and a file
-    // that is none.
+    // Reports of failed commands: a script of a path that is gone and paths no program would
+    // open, a script of one path, and a file that is none.
     void errorReports(TShownTexts& shown, QStringList& reports)
     {
-        QByteArray lines;
+        QByteArray lines = path(QStringLiteral("gone.txt")).toUtf8() + "\r\n";
         for (int i = 0; i < 12; ++i) {
             const QString target = path(QStringLiteral("target%1.txt").arg(i));
             putBytes(target, "content\n");
@@ -381,6 +381,9 @@ private:
         putBytes(script, lines);
         platform::setOpenHandler([](const QString&) { return false; });
         errorreport::Guarded([&script] { RunTaskScript(script); });
+        const QString onePath = path(QStringLiteral("one path.pnts"));
+        putBytes(onePath, path(QStringLiteral("target0.txt")).toUtf8() + "\r\n");
+        errorreport::Guarded([&onePath] { RunTaskScript(onePath); });
         platform::setOpenHandler({});
 #ifndef Q_OS_WIN
         const QString fifo = path(QStringLiteral("fifo.pnts"));
@@ -516,7 +519,8 @@ private slots:
         const QString everything = all.join(u'\n');
         for (const char* part : {
                  "[[the desktop could not start a handler for it]]",
-                 "[[\n(and 2 more)]]",
+                 "[[\n(and 3 more)]]",
+                 "[[no such file or folder]]",
                  ": [[the desktop could not start a handler for it]]]]",
 #ifndef Q_OS_WIN
                  "[[Not a regular file]]",
@@ -677,6 +681,60 @@ private slots:
                                .arg(english.at(i))));
         for (const QString& name : std::as_const(names))
             QVERIFY2(!name.trimmed().endsWith(u':'), qPrintable(name));
+    }
+
+    // A task's report agrees with its numbers in every language, one included.
+    void taskReportNumbers_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<int>("paths");
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<QString>("head");
+        QTest::newRow("English, the one") << "" << 1 << 1 << "Unable to open the path in \"%1\":";
+        QTest::newRow("English, 1 of 3") << "" << 3 << 1 << "Unable to open 1 of the 3 paths in \"%1\":";
+        QTest::newRow("German, the one") << "de" << 1 << 1 << "Der Pfad aus „%1“ konnte nicht geöffnet werden:";
+        QTest::newRow("German, 1 of 3") << "de" << 3 << 1 << "1 der 3 Pfade aus „%1“ konnte nicht geöffnet werden:";
+        QTest::newRow("German, 2 of 3") << "de" << 3 << 2 << "2 der 3 Pfade aus „%1“ konnten nicht geöffnet werden:";
+        QTest::newRow("French, the one") << "fr" << 1 << 1
+                                         << "Impossible d’ouvrir le chemin de «\u00a0%1\u00a0»\u00a0:";
+        QTest::newRow("French, 1 of 3") << "fr" << 3 << 1
+                                        << "Impossible d’ouvrir 1 des 3 chemins de «\u00a0%1\u00a0»\u00a0:";
+        QTest::newRow("French, 2 of 3") << "fr" << 3 << 2
+                                        << "Impossible d’ouvrir 2 des 3 chemins de «\u00a0%1\u00a0»\u00a0:";
+    }
+
+    void taskReportNumbers()
+    {
+        QFETCH(QString, language);
+        QFETCH(int, paths);
+        QFETCH(int, missing);
+        QFETCH(QString, head);
+        QByteArray lines;
+        for (int i = 0; i < paths; ++i) {
+            const QString target = path(QStringLiteral("numbers%1.txt").arg(i));
+            if (i < missing)
+                QFile::remove(target);
+            else
+                putBytes(target, "content\n");
+            lines += target.toUtf8() + "\r\n";
+        }
+        const QString script = path(QStringLiteral("numbers.pnts"));
+        putBytes(script, lines);
+
+        const QList<QTranslator*> installed
+            = language.isEmpty() ? QList<QTranslator*> {} : InstallLanguage(*qApp, language);
+        QStringList reports;
+        errorreport::SetReporter([&reports](const QString& message) { reports.append(message); });
+        platform::setOpenHandler([](const QString&) { return true; });
+        errorreport::Guarded([&script] { RunTaskScript(script); });
+        platform::setOpenHandler({});
+        errorreport::SetReporter({});
+        for (QTranslator* translator : installed) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.first().section(u'\n', 0, 0), head.arg(script));
     }
 
     // Start-up follows the system's languages: run with a locale of its own (see the

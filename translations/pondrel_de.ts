@@ -57,13 +57,6 @@
 <context>
     <name>RunTaskScript</name>
     <message numerus="yes">
-        <source>Unable to open %1 of %n paths of &quot;%2&quot;:</source>
-        <translation>
-            <numerusform>Der Pfad aus „%2“ konnte nicht geöffnet werden (%1 von %n):</numerusform>
-            <numerusform>Fehler beim Öffnen von %1 der %n Pfade aus „%2“:</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>
 (and %n more)</source>
         <translation>
@@ -77,6 +70,21 @@
         <source>&quot;%1&quot;: %2</source>
         <extracomment>One line of the report: a path that did not open, and why.</extracomment>
         <translation>„%1“: %2</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>Datei oder Ordner existiert nicht</translation>
+    </message>
+    <message>
+        <source>Unable to open the path in &quot;%1&quot;:</source>
+        <translation>Der Pfad aus „%1“ konnte nicht geöffnet werden:</translation>
+    </message>
+    <message numerus="yes">
+        <source>Unable to open %n of the %1 paths in &quot;%2&quot;:</source>
+        <translation>
+            <numerusform>%n der %1 Pfade aus „%2“ konnte nicht geöffnet werden:</numerusform>
+            <numerusform>%n der %1 Pfade aus „%2“ konnten nicht geöffnet werden:</numerusform>
+        </translation>
     </message>
 </context>
 <context>

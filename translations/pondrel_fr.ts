@@ -57,13 +57,6 @@
 <context>
     <name>RunTaskScript</name>
     <message numerus="yes">
-        <source>Unable to open %1 of %n paths of &quot;%2&quot;:</source>
-        <translation>
-            <numerusform>Impossible d’ouvrir le chemin de «&#xa0;%2&#xa0;» (%1 sur %n)&#xa0;:</numerusform>
-            <numerusform>Impossible d’ouvrir %1 des %n chemins de «&#xa0;%2&#xa0;»&#xa0;:</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>
 (and %n more)</source>
         <translation>
@@ -77,6 +70,21 @@
         <source>&quot;%1&quot;: %2</source>
         <extracomment>One line of the report: a path that did not open, and why.</extracomment>
         <translation>«&#xa0;%1&#xa0;»&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>no such file or folder</source>
+        <translation>fichier ou dossier introuvable</translation>
+    </message>
+    <message>
+        <source>Unable to open the path in &quot;%1&quot;:</source>
+        <translation>Impossible d’ouvrir le chemin de «&#xa0;%1&#xa0;»&#xa0;:</translation>
+    </message>
+    <message numerus="yes">
+        <source>Unable to open %n of the %1 paths in &quot;%2&quot;:</source>
+        <translation>
+            <numerusform>Impossible d’ouvrir %n des %1 chemins de «&#xa0;%2&#xa0;»&#xa0;:</numerusform>
+            <numerusform>Impossible d’ouvrir %n des %1 chemins de «&#xa0;%2&#xa0;»&#xa0;:</numerusform>
+        </translation>
     </message>
 </context>
 <context>

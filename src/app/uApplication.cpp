@@ -12,6 +12,8 @@
 #include "platform/uPlatform.h"
 #include "platform/uSingleInstance.h"
 
+#include <QAccessibleWidget>
+
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -135,8 +137,35 @@ void bringForward(TfrmMain* window)
 }
 } // namespace
 
+namespace {
+// A plain QWidget is a "filler" to screen readers; the stand-in for the tray icon is a
+// window of its own.
+QAccessibleInterface* StandInAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("TfrmMain") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+// The windows' plain panels only group a row of controls; Qt would show them to screen
+// readers as frames, the role of a top-level window.
+QAccessibleInterface* PanelAccessible(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("QFrame") && object && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Grouping);
+    return nullptr;
+}
+} // namespace
+
+void InstallAccessibleRoles()
+{
+    QAccessible::installFactory(StandInAccessible);
+    QAccessible::installFactory(PanelAccessible);
+}
+
 int RunPondrel(TPondrelApplication& app, const QStringList& arguments)
 {
+    InstallAccessibleRoles();
     InstallTranslations(app);
     app.setWindowIcon(PondrelAppIcon());
     if (ShowUsageOrVersion(arguments) || DispatchCommandLine(arguments))

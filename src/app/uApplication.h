@@ -13,6 +13,11 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 };
 
+// The roles screen readers are told where Qt's own would mislead them (the stand-in window,
+// the windows' panels). Start-up calls it before the first window, and so does a test that
+// checks the roles; a second call changes nothing.
+void InstallAccessibleRoles();
+
 // Start-up: hands the command line (the arguments after the program name) to the file
 // handler, else runs the tray window until Exit. Always returns 0, the process's exit code.
 int RunPondrel(TPondrelApplication& app, const QStringList& arguments);

@@ -33,7 +33,6 @@
 #include "tasks/uTaskList.h"
 #include "tasks/uTaskScript.h"
 
-#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDeadlineTimer>
@@ -51,25 +50,12 @@ TfrmMain* frmMain = nullptr;
 namespace {
 const char* const TrayHint = QT_TRANSLATE_NOOP("TfrmMain", "R.Click for menu, Double Click for Editor");
 const char* const ExitAnywayQuestion = QT_TRANSLATE_NOOP("TfrmMain", "The settings could not be saved. Exit anyway?");
-
-// A plain QWidget is a "filler" to screen readers; the stand-in window is a window of its own.
-QAccessibleInterface* StandInAccessible(const QString& className, QObject* object)
-{
-    if (className == QLatin1String("TfrmMain") && object && object->isWidgetType())
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
-    return nullptr;
-}
 } // namespace
 
 TfrmMain::TfrmMain(QWidget* parent)
     : QWidget(parent, Qt::Tool)
     , m_ui(std::make_unique<Ui::frmMain>())
 {
-    static const bool accessibleInstalled = [] {
-        QAccessible::installFactory(StandInAccessible);
-        return true;
-    }();
-    Q_UNUSED(accessibleInstalled);
     m_ui->setupUi(this);
     frmMain = this;
     buildMenu();

@@ -19,8 +19,9 @@ namespace ini {
 // a device such as /dev/zero from eating all memory.
 constexpr qint64 MaxFileSize = qint64(1) << 30;
 
-// Reads the whole file into one buffer, in chunks of the engine's buffer size. Returns
-// false when there is no file at the path.
+// Reads the whole file into one buffer through textfile::readBytes, bounded by MaxFileSize,
+// in chunks of the engine's buffer size. Returns false when there is no file at the path
+// (a folder counts as none).
 bool readFile(const QString& path, qint32 bufferSize, QByteArray& buffer);
 
 // Writes the output through a buffer of the engine's buffer size. Pieces that follow each

@@ -13,35 +13,58 @@
 
 namespace textfile {
 
-QByteArray readBytes(const QString& path)
+namespace {
+EFileError tooLarge(const QString& path)
+{
+    return EFileError::openFailed(path, QCoreApplication::translate("EFileError", "File is too large"));
+}
+} // namespace
+
+QByteArray readBytes(const QString& path, qint64 maxSize, qint64 chunkSize)
+{
+    return readBytes(path, QFileInfo(path), maxSize, chunkSize);
+}
+
+QByteArray readBytes(const QString& path, const QFileInfo& look, qint64 maxSize, qint64 chunkSize)
 {
     // Opening a fifo blocks until a writer comes, reading a terminal blocks for input and
-    // a device may never end: none of them is a text file, and the GUI thread must not
-    // hang on one. Folders are left to QFile, which names the fault itself.
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile() && !info.isDir())
+    // a device may never end: none of them is a file to read, and the GUI thread must not
+    // hang on one. Folders are left to QFile, which names the fault itself. isFile() asks
+    // first: its one look answers the others, where exists() alone would look separately.
+    if (!look.isFile() && !look.isDir() && look.exists())
         throw EFileError::openFailed(path, QCoreApplication::translate("EFileError", "Not a regular file"));
 
+    // Unbuffered: the bytes go straight into the result, in reads of the caller's size.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw EFileError::openFailed(path, file.errorString());
+    const qint64 expected = file.size();
+    if (expected > maxSize)
+        throw tooLarge(path);
+    const qint64 chunk = chunkSize > 0 ? chunkSize : qMax(expected, qint64(1));
 
-    // Read in chunks rather than trusting size(): device and proc files report 0.
-    QByteArray bytes;
-    if (file.size() > 0)
-        bytes.reserve(qMin(file.size(), MaxTextFileSize) + 1);
-    constexpr qint64 Chunk = 1 << 16;
-    for (;;) {
-        if (bytes.size() > MaxTextFileSize)
-            throw EFileError::openFailed(path, QCoreApplication::translate("EFileError", "File is too large"));
-        const qsizetype old = bytes.size();
-        bytes.resize(old + Chunk);
-        const qint64 got = file.read(bytes.data() + old, Chunk);
-        if (got < 0)
+    QByteArray bytes(qsizetype(expected), Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < expected) {
+        const qint64 n = file.read(bytes.data() + got, qMin(chunk, expected - got));
+        if (n < 0)
             throw EFileError::openFailed(path, file.errorString());
-        bytes.resize(old + got);
-        if (got == 0)
+        if (n == 0)
             break;
+        got += n;
+    }
+    bytes.truncate(qsizetype(got));
+    // The size is a hint only: proc files report 0, and a file may grow while it is read.
+    char more[4096];
+    for (;;) {
+        const qint64 n = file.read(more, sizeof more);
+        if (n < 0)
+            throw EFileError::openFailed(path, file.errorString());
+        if (n == 0)
+            break;
+        if (bytes.size() + n > maxSize)
+            throw tooLarge(path);
+        bytes.append(more, qsizetype(n));
     }
     return bytes;
 }

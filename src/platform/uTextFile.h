@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -25,9 +26,18 @@ constexpr qint64 MaxTextFileSize = 64 * 1024 * 1024;
 // Throws EFileError ("Unable to open file ...") when the file cannot be opened or read.
 QStringList readLines(const QString& path);
 
-// Reads the file's bytes, at most MaxTextFileSize of them. Throws EFileError, also for
-// an item that is neither a regular file nor a folder (fifo, device, socket).
-QByteArray readBytes(const QString& path);
+// How many bytes readBytes asks the system for at a time, unless told otherwise.
+constexpr qint64 ReadChunkSize = 64 * 1024;
+
+// The one way pondrel reads a file: all of its bytes, at most maxSize of them, in reads of
+// at most chunkSize bytes (0: as many as the file holds). Throws EFileError ("Unable to open
+// file ...") when the file cannot be opened or read, is larger than maxSize ("File is too
+// large"), or is neither a regular file nor a folder ("Not a regular file": a fifo, a
+// device, a socket).
+QByteArray readBytes(const QString& path, qint64 maxSize = MaxTextFileSize, qint64 chunkSize = ReadChunkSize);
+// The same, for a caller that has looked at the path already: look is its QFileInfo, whose
+// cached answers spare a second look.
+QByteArray readBytes(const QString& path, const QFileInfo& look, qint64 maxSize, qint64 chunkSize);
 
 // Calls onLine(begin, length) for every line of the text, in order: lines end at CR LF, LF or
 // CR, and a line end after the last line makes no extra line. For bytes (char) and for

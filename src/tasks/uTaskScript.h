@@ -14,8 +14,12 @@ bool IsScriptPathLine(const QString& line);
 // Runs the task script at scriptPath: opens every existing file and folder it names, in
 // file order, each line used exactly as stored; the lines left once the deadline has
 // passed are not opened. A missing script does nothing. Throws EFileError when the script
-// exists but cannot be read, and, once every line has had its turn, when some paths could
-// not be handed to a handler: one report per run, naming how many and why.
+// exists but cannot be read, and, once every line has had its turn, when some of its paths
+// name nothing or could not be handed to a handler: one report per run, naming how many
+// and which, so that a broken task does not pass unnoticed. What counts as not handed over
+// is what the platform can know when the open returns: on Windows the shell's refusal (no
+// program for the type, access denied); on Linux only that no opener (xdg-open) could be
+// started, since xdg-open looks for a handler after the call has returned.
 //
 // Pending events are processed after every line, so any command may run nested inside a
 // run: another launch (even of the same script), a change of the list under the menu, a

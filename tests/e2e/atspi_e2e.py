@@ -6,7 +6,9 @@
 #   atspi_e2e.py <pondrel binary>
 # Walks the stand-in window, the settings dialog, the task list editor, the task script
 # editor and the question: every control has a name and the right role, and the editor's
-# text and the question's text can be read through the Text interface.
+# text and the question's text can be read through the Text interface. Then runs broken
+# tasks (pondrel x.pnts run): the paths that exist reach the recording handler, and one
+# message after the run names the others, read as a screen reader reads it.
 import os
 import re
 import signal
@@ -156,8 +158,8 @@ def text_of(accessible):
     return text.getText(0, text.characterCount)
 
 
-def start(*args):
-    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+def start(*args, **environment):
+    env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", **environment)
     log = open(os.path.join(ROOT, "pondrel.log"), "a")
     return subprocess.Popen([BIN, *args], env=env, stdout=log, stderr=log, start_new_session=True)
 
@@ -239,6 +241,52 @@ def script_editor_and_question():
             editor_process.wait(timeout=30 * SCALE)
 
 
+def ends(process, what):
+    """Waits for the process to end, which it must with code 0; one left running is stopped."""
+    try:
+        code = process.wait(timeout=30 * SCALE)
+    except subprocess.TimeoutExpired:
+        os.killpg(process.pid, signal.SIGTERM)
+        code = process.wait(timeout=30 * SCALE)
+    if code != 0:
+        fail("%s ended with %d" % (what, code))
+
+
+def read_report(process, expected):
+    """The one message a run ends with reads expected; Return closes it and the run ends."""
+    report = window(process, "pondrel")
+    labels = [n.name for n, _ in walk(report) if n.getRoleName() == "label" and (n.name or "").startswith("Unable")]
+    if labels != [expected]:
+        fail("the report reads %r, not %r" % (labels, expected))
+    press("^pondrel$", "Return")
+    ends(process, "the run")
+
+
+def opened(path):
+    with open(os.environ["PONDREL_OPENED_LOG"]) as log:
+        return path in log.read().split("\n")
+
+
+def broken_task_reports():
+    there = os.path.join(ROOT, "there.txt")
+    with open(there, "w") as f:
+        f.write("content\n")
+    gone = [os.path.join(ROOT, "gone.txt"), os.path.join(ROOT, "gone folder") + "/"]
+    script = os.path.join(ROOT, "broken.pnts")
+    with open(script, "w") as f:
+        f.write("\r\n".join([gone[0], there, "// a note", gone[1]]) + "\r\n")
+    read_report(start(script, "run"), "\n".join(['Unable to open 2 of the 3 paths in "%s":' % script]
+                                                + ['"%s": no such file or folder' % path for path in gone]))
+    wait_until(lambda: opened(there), 20, "the path that exists to be opened")
+
+    # Without xdg-open on PATH no opener starts: the one failure of an open Linux can know.
+    one = os.path.join(ROOT, "one.pnts")
+    with open(one, "w") as f:
+        f.write(there + "\n")
+    read_report(start(one, "run", PATH="/nonexistent"),
+                'Unable to open the path in "%s":\n"%s": the desktop could not start a handler for it' % (one, there))
+
+
 launcher = start_accessibility_bus()
 import pyatspi  # noqa: E402  (after the bus exists: it connects when imported)
 from gi.repository import GLib  # noqa: E402
@@ -246,6 +294,7 @@ from gi.repository import GLib  # noqa: E402
 try:
     tray_windows()
     script_editor_and_question()
+    broken_task_reports()
 except BaseException:
     failures.append("stopped")
     raise
@@ -259,4 +308,4 @@ finally:
 if failures:
     print("%d failure(s)" % len(failures), file=sys.stderr)
     sys.exit(1)
-print("all windows named and readable")
+print("all windows named and readable, broken tasks reported")

@@ -32,9 +32,10 @@ xdotool windowfocus --sync "$editor"; xdotool key --clearmodifiers ctrl+F4
 wait_exit "$app"
 [ ! -s "$log" ] || fail "the script was run instead of edited"
 
-# A task script with further arguments: run, and the application ends by itself. The
-# further argument is one the toolkit knows; it still counts as an argument.
-"$bin" "$root/daily.pnts" -reverse
+# A task script with further arguments: run, and the application ends by itself, with no
+# report waiting for an answer, since every path opened. The further argument is one the
+# toolkit knows; it still counts as an argument.
+timeout "$(scaled 20)" "$bin" "$root/daily.pnts" -reverse || fail "the run did not end by itself (code $?)"
 wait_until 100 test -s "$log" || true
 [ "$(cat "$log")" = "$root/doc one.txt" ] || fail "the script's file was not opened: $(cat "$log")"
 

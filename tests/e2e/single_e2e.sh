@@ -61,16 +61,27 @@ case $mode in
     *) fail "unknown mode $mode" ;;
 esac
 
-icon_docked() { [ "$(docked_icons)" -ge 1 ]; }
-wait_until 100 icon_docked || fail "no icon docked"
-editor=$(timeout "$(scaled 20)" xdotool search --sync --onlyvisible --name '^pondrel Task List Editor$' | head -1) ||
-    fail "the running tray did not bring up its editor"
-# The start script's path reaches the handler through a detached xdg-open: wait for it.
-wait_until 100 log_lines_at_least 1 || fail "the start script did not run"
-sleep 1
-[ "$(docked_icons)" = 1 ] || fail "$(docked_icons) icons docked"
-[ "$(xdotool search --onlyvisible --name '^pondrel Task List Editor$' | wc -l)" = 1 ] || fail "more than one editor"
-[ "$(cat "$log")" = "$root/start.txt" ] || fail "the start script did not run exactly once"
+editors() { xdotool search --onlyvisible --name '^pondrel Task List Editor$' || true; }
+# One icon, one editor, and the start script's one path (it reaches the handler through a
+# detached xdg-open, so it comes late too).
+one_of_each() {
+    [ "$(docked_icons)" = 1 ] && [ "$(editors | wc -l)" = 1 ] && [ "$(cat "$log")" = "$root/start.txt" ]
+}
+what_came() {
+    echo "$(docked_icons) icons docked, $(editors | wc -l) editors, $(wc -l <"$log") paths opened"
+}
+wait_until 200 one_of_each || fail "not one icon, one editor and one start script: $(what_came)"
+# A second icon, editor or start script would come late: none may come in a settle window.
+holds_for() {
+    local tenths=$(($1 * ${PONDREL_TIME_SCALE:-1}))
+    shift
+    for _ in $(seq "$tenths"); do
+        "$@" || return 1
+        sleep 0.1
+    done
+}
+holds_for 20 one_of_each || fail "more came after one of each: $(what_came)"
+editor=$(editors | head -1)
 xdotool windowfocus --sync "$editor"; xdotool key --clearmodifiers Escape
 
 # A file-handler start stays independent of the running tray.

@@ -7,10 +7,10 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/wine_lib.sh"
+. "$here/../e2e/wait.sh"
 msi=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 root=$PONDREL_TEST_ROOT
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 stop_wine() { wineserver -k 2>/dev/null || true; }
 trap stop_wine EXIT
 ensure_prefix
@@ -96,12 +96,11 @@ for key in .pnts .pntl pondrel.TaskScript pondrel.TaskList; do
 done
 printf 'C:\\nothing.txt\r\n' >"$root/x.pnts"
 wine start /unix "$root/x.pnts" >/dev/null 2>&1 &
-editor=""
-for _ in $(seq 300); do
+editor_shown() {
     editor=$(xdotool search --onlyvisible --name 'Task Editor :: x.pnts' 2>/dev/null | head -1 || true)
-    [ -n "$editor" ] && break
-    sleep 0.1
-done
+    [ -n "$editor" ]
+}
+wait_until 300 editor_shown || true
 for key in .pnts .pntl pondrel.TaskScript pondrel.TaskList; do
     wine reg delete "HKLM\\Software\\Classes\\$key" /f >/dev/null 2>&1 || true
 done
