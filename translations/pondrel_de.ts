@@ -137,6 +137,32 @@
     </message>
 </context>
 <context>
+    <name>TTrayKeys</name>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; does not work: %3.</source>
+        <translation>Das Tastenkürzel „%1“ der Aufgabe „%2“ funktioniert nicht: %3.</translation>
+    </message>
+</context>
+<context>
+    <name>TaskKeys</name>
+    <message>
+        <source>it is not one key combination</source>
+        <translation>es ist nicht genau eine Tastenkombination</translation>
+    </message>
+    <message>
+        <source>it needs Ctrl, Alt or Meta (only F1 to F24 work alone)</source>
+        <translation>es braucht Strg, Alt oder Meta (nur F1 bis F24 gehen allein)</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; is left out: %3.</source>
+        <translation>Das Tastenkürzel „%1“ der Aufgabe „%2“ wird nicht verwendet: %3.</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; is left out: the task &quot;%3&quot; has it already.</source>
+        <translation>Das Tastenkürzel „%1“ der Aufgabe „%2“ wird nicht verwendet: Die Aufgabe „%3“ hat es bereits.</translation>
+    </message>
+</context>
+<context>
     <name>TfrmAsk</name>
     <message>
         <source>Question</source>
