@@ -152,4 +152,11 @@ kill -TERM "$app"
 wait "$app" && rc=0 || rc=$?
 [ "$rc" = 0 ] || fail "SIGTERM: exit code $rc"
 shows || fail "pondrel's entries stayed after it ended: $got"
+# Nor is anything left of them in the settings, the crash's entry included.
+for n in 1 2 3 7; do
+    for field in name command binding; do
+        value=$(gsettings get "$(entry "$folder/pondrel-$n/")" $field)
+        [ "$value" = "''" ] || fail "pondrel-$n keeps its $field: $value"
+    done
+done
 echo "PASS"
