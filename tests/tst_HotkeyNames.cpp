@@ -24,13 +24,27 @@ void tst_HotkeyNames::desktopTexts_data()
     QTest::addColumn<QString>("portable");
     QTest::addColumn<QString>("sway");
     QTest::addColumn<QString>("gnome");
-    QTest::newRow("letter") << "Ctrl+Alt+M" << "ctrl+mod1+m" << "<Control><Alt>m";
-    QTest::newRow("Meta, F-key") << "Meta+F7" << "mod4+F7" << "<Super>F7";
-    QTest::newRow("F-key alone") << "F12" << "F12" << "F12";
-    QTest::newRow("punctuation") << "Ctrl+Shift+," << "ctrl+shift+comma" << "<Control><Shift>comma";
-    QTest::newRow("digit") << "Alt+Meta+5" << "mod1+mod4+5" << "<Alt><Super>5";
-    QTest::newRow("page down") << "Ctrl+PgDown" << "ctrl+Next" << "<Control>Next";
-    QTest::newRow("return") << "Ctrl+Return" << "ctrl+Return" << "<Control>Return";
+    QTest::newRow("letter") << "Ctrl+Alt+M"
+                            << "ctrl+mod1+m"
+                            << "<Control><Alt>m";
+    QTest::newRow("Meta, F-key") << "Meta+F7"
+                                 << "mod4+F7"
+                                 << "<Super>F7";
+    QTest::newRow("F-key alone") << "F12"
+                                 << "F12"
+                                 << "F12";
+    QTest::newRow("punctuation") << "Ctrl+Shift+,"
+                                 << "ctrl+shift+comma"
+                                 << "<Control><Shift>comma";
+    QTest::newRow("digit") << "Alt+Meta+5"
+                           << "mod1+mod4+5"
+                           << "<Alt><Super>5";
+    QTest::newRow("page down") << "Ctrl+PgDown"
+                               << "ctrl+Next"
+                               << "<Control>Next";
+    QTest::newRow("return") << "Ctrl+Return"
+                            << "ctrl+Return"
+                            << "<Control>Return";
 }
 
 void tst_HotkeyNames::desktopTexts()
@@ -54,22 +68,21 @@ void tst_HotkeyNames::swayConfigBindings()
     QVERIFY(included.open(QIODevice::WriteOnly));
     included.write("bindsym $mod+Shift+e exec leave\n");
     included.close();
-    const QString config = QStringLiteral(
-        "set $mod Mod4\n"
-        "set $term foot\n"
-        "# bindsym Ctrl+Alt+J exec commented\n"
-        "bindsym $mod+Return exec $term\n"
-        "bindsym --no-repeat --to-code Control+Alt+m exec mail\n"
-        "bindsym Ctrl+Alt+k \\\n    exec continued\n"
-        "mode \"resize\" {\n    bindsym Ctrl+Alt+l resize shrink width 10px\n}\n"
-        "bindsym {\n    $mod+d exec menu\n}\n"
-        "bar {\n    status_command date\n}\n"
-        "include %1/*.conf\n")
+    const QString config = QStringLiteral("set $mod Mod4\n"
+                                          "set $term foot\n"
+                                          "# bindsym Ctrl+Alt+J exec commented\n"
+                                          "bindsym $mod+Return exec $term\n"
+                                          "bindsym --no-repeat --to-code Control+Alt+m exec mail\n"
+                                          "bindsym Ctrl+Alt+k \\\n    exec continued\n"
+                                          "mode \"resize\" {\n    bindsym Ctrl+Alt+l resize shrink width 10px\n}\n"
+                                          "bindsym {\n    $mod+d exec menu\n}\n"
+                                          "bar {\n    status_command date\n}\n"
+                                          "include %1/*.conf\n")
                                .arg(dir.path());
     const QHash<QString, QString> bindings = platform::swayConfigBindings(config);
     const auto key = [](const char* portable) {
-        return platform::swayComboKey(
-            platform::swayCombo(QKeySequence::fromString(QString::fromLatin1(portable), QKeySequence::PortableText)[0]));
+        return platform::swayComboKey(platform::swayCombo(
+            QKeySequence::fromString(QString::fromLatin1(portable), QKeySequence::PortableText)[0]));
     };
     QCOMPARE(bindings.value(key("Meta+Return")), QStringLiteral("exec foot"));
     QCOMPARE(bindings.value(key("Ctrl+Alt+M")), QStringLiteral("exec mail"));

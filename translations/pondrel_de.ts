@@ -482,6 +482,22 @@
         <source>Tray launcher that opens sets of files and folders</source>
         <translation>Starter im Infobereich, der Gruppen von Dateien und Ordnern öffnet</translation>
     </message>
+    <message>
+        <source>GNOME has no name for this key</source>
+        <translation>GNOME kennt keinen Namen für diese Taste</translation>
+    </message>
+    <message>
+        <source>sway has no name for this key</source>
+        <translation>sway kennt keinen Namen für diese Taste</translation>
+    </message>
+    <message>
+        <source>sway&apos;s configuration binds it to &quot;%1&quot;</source>
+        <translation>die Konfiguration von sway belegt sie mit „%1“</translation>
+    </message>
+    <message>
+        <source>sway refused it (%1)</source>
+        <translation>sway hat sie abgelehnt (%1)</translation>
+    </message>
 </context>
 <context>
     <name>usage</name>

@@ -482,6 +482,22 @@
         <source>Tray launcher that opens sets of files and folders</source>
         <translation>Lanceur de la zone de notification qui ouvre des ensembles de fichiers et de dossiers</translation>
     </message>
+    <message>
+        <source>GNOME has no name for this key</source>
+        <translation>GNOME n’a pas de nom pour cette touche</translation>
+    </message>
+    <message>
+        <source>sway has no name for this key</source>
+        <translation>sway n’a pas de nom pour cette touche</translation>
+    </message>
+    <message>
+        <source>sway&apos;s configuration binds it to &quot;%1&quot;</source>
+        <translation>la configuration de sway l’associe à «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>sway refused it (%1)</source>
+        <translation>sway l’a refusée (%1)</translation>
+    </message>
 </context>
 <context>
     <name>usage</name>
