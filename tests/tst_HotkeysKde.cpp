@@ -41,7 +41,8 @@ void press(const QList<int>& codes, int holdMs = 0)
 }
 
 QDBusMessage serviceCall(const QString& method, const QList<QVariant>& arguments,
-    const QString& path = QStringLiteral("/kglobalaccel"), const QString& interface = QStringLiteral("org.kde.KGlobalAccel"))
+    const QString& path = QStringLiteral("/kglobalaccel"),
+    const QString& interface = QStringLiteral("org.kde.KGlobalAccel"))
 {
     QDBusMessage call = QDBusMessage::createMethodCall(Service, path, interface, method);
     call.setArguments(arguments);
@@ -67,6 +68,14 @@ QStringList pondrelActions()
     QStringList names = reply.arguments().isEmpty() ? QStringList() : reply.arguments().constFirst().toStringList();
     names.sort();
     return names;
+}
+
+// Whether any of pondrel's actions is active (its program runs and holds it).
+bool componentActive()
+{
+    const QDBusMessage reply = serviceCall(QStringLiteral("isActive"), {}, QStringLiteral("/component/pondrel"),
+        QStringLiteral("org.kde.kglobalaccel.Component"));
+    return !reply.arguments().isEmpty() && reply.arguments().constFirst().toBool();
 }
 
 int combined(QKeyCombination key)
@@ -238,7 +247,8 @@ private slots:
     }
 
     // A key that leaves the list is free at once; the others stay. Exit leaves the actions
-    // in System Settings for the next start, but their keys no longer fire and are free.
+    // and their keys in System Settings for the next start, as KDE's programs do, inactive:
+    // the keys no longer fire.
     void releasedKeysAreFree()
     {
         TOtherProgram marker(QStringLiteral("marker"), CtrlAltK);
@@ -250,6 +260,7 @@ private slots:
         hotkeys->setHotkeys({ mail, news });
         QTRY_COMPARE(pondrelActions(), (QStringList { mail.id, news.id }));
         QTRY_COMPARE(keysOf(news.id), QList<int> { combined(CtrlAltN) });
+        QCOMPARE(componentActive(), true);
 
         hotkeys->setHotkeys({ news });
         QTRY_COMPARE(pondrelActions(), QStringList { news.id });
@@ -271,7 +282,8 @@ private slots:
         press({ Ctrl, Alt, K });
         QTRY_COMPARE(marker.presses(), 2);
         QCOMPARE(service.of(news.id), 1);
-        QVERIFY(second.take(CtrlAltN));
+        QCOMPARE(keysOf(news.id), QList<int> { combined(CtrlAltN) });
+        QCOMPARE(componentActive(), false);
     }
 
     // Actions left from an earlier run (a crash, or a list changed meanwhile) go at the next
@@ -289,7 +301,6 @@ private slots:
         QTRY_COMPARE(pondrelActions(), QStringList { QStringLiteral("Ctrl+Alt+M") });
         hotkeys->releaseAll();
     }
-
 };
 
 QTEST_MAIN(TestHotkeysKde)

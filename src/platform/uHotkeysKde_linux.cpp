@@ -99,13 +99,12 @@ public:
         // A change in System Settings comes as one of these, by the service's version.
         m_bus.connect(Service, Path, Interface, QStringLiteral("yourShortcutGotChanged"), this,
             SLOT(shortcutChanged(QDBusMessage)));
-        m_bus.connect(
-            Service, Path, Interface, QStringLiteral("yourShortcutsChanged"), this, SLOT(shortcutChanged(QDBusMessage)));
+        m_bus.connect(Service, Path, Interface, QStringLiteral("yourShortcutsChanged"), this,
+            SLOT(shortcutChanged(QDBusMessage)));
         connect(&m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this,
             [this](const QString&, const QString&, const QString& owner) { serviceChanged(!owner.isEmpty()); });
-        QDBusMessage question
-            = QDBusMessage::createMethodCall(BusService, QStringLiteral("/org/freedesktop/DBus"), BusService,
-                QStringLiteral("NameHasOwner"));
+        QDBusMessage question = QDBusMessage::createMethodCall(
+            BusService, QStringLiteral("/org/freedesktop/DBus"), BusService, QStringLiteral("NameHasOwner"));
         question << Service;
         onReply(m_bus.asyncCall(question), [this](const QDBusMessage& reply) {
             if (!m_known)
@@ -220,13 +219,9 @@ private:
         return message;
     }
 
-    void send(const QString& method, const QList<QVariant>& arguments)
-    {
-        m_bus.asyncCall(call(method, arguments));
-    }
+    void send(const QString& method, const QList<QVariant>& arguments) { m_bus.asyncCall(call(method, arguments)); }
 
-    template <typename Take>
-    void onReply(const QDBusPendingCall& pending, Take take)
+    template <typename Take> void onReply(const QDBusPendingCall& pending, Take take)
     {
         auto* watcher = new QDBusPendingCallWatcher(pending, this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [take](QDBusPendingCallWatcher* finished) {
@@ -281,7 +276,8 @@ private:
         const QList<int> keys { key.key.toCombined() };
         send(QStringLiteral("doRegister"), { id });
         send(QStringLiteral("setShortcut"), { id, QVariant::fromValue(keys), uint(IsDefault) });
-        onReply(m_bus.asyncCall(call(QStringLiteral("setShortcut"), { id, QVariant::fromValue(keys), uint(SetPresent) })),
+        onReply(
+            m_bus.asyncCall(call(QStringLiteral("setShortcut"), { id, QVariant::fromValue(keys), uint(SetPresent) })),
             [this, key](const QDBusMessage& reply) {
                 const THotkey* now = find(key.id);
                 if (!now || *now != key || !m_up)
@@ -300,8 +296,9 @@ private:
     {
         if (now == QKeyCombination()) {
             emit failed(key.id,
-                QCoreApplication::translate("platform", "another shortcut of the desktop uses it, or none is set for "
-                                                        "it in System Settings > Shortcuts"));
+                QCoreApplication::translate("platform",
+                    "another shortcut of the desktop uses it, or none is set for "
+                    "it in System Settings > Shortcuts"));
             return;
         }
         const QKeyCombination known = m_working.value(key.id, key.key);

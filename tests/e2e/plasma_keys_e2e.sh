@@ -8,7 +8,7 @@
 # stand-in window shows; the keys are KWin's, not the panel's): a key of the list runs its
 # task, a changed list moves the key to another task and brings a new one, a key the user
 # sets as System Settings does runs the task, and the end of pondrel (a signal, as at
-# logout; Exit takes the same way out) leaves its actions inactive with their keys free.
+# logout; Exit takes the same way out) leaves its actions inactive, kept for the next start.
 # As root, the test runs itself again as nobody, as a user's session runs.
 set -euo pipefail
 bin=$(realpath "$1")
@@ -106,11 +106,21 @@ actions() {
 }
 actions_are() { [ "$(actions)" = "$1" ]; }
 key() { "$input" key "$@" 2>>"$root/input.log" || fail "fake input: no key"; }
+active() { accel --object-path /component/pondrel --method org.kde.kglobalaccel.Component.isActive 2>/dev/null; }
+bound() { actions_are "$1" && [ "$(active)" = "(true,)" ]; }
+
+# The test above leaves pondrel's actions inactive, as pondrel does when it ends: a new
+# session's service has none.
+for name in $(accel --object-path /component/pondrel --method org.kde.kglobalaccel.Component.shortcutNames |
+    grep -o "'[^']*'" | tr -d "'"); do
+    accel --object-path /kglobalaccel --method org.kde.KGlobalAccel.unregister pondrel "$name" >/dev/null
+done
+[ -z "$(actions)" ] || fail "pondrel's actions stay: $(actions)"
 
 # --- pondrel binds the list's key: it runs the task, and System Settings lists it.
 "$bin" >"$root/pondrel.out" 2>&1 &
 app=$!
-wait_until 200 actions_are "Ctrl+Alt+M, Mail" || fail "pondrel's key is not with the service: $(actions)"
+wait_until 200 bound "Ctrl+Alt+M, Mail" || fail "pondrel's key is not with the service: $(actions)"
 key 29 56 50
 wait_log_lines 1
 [ "$(sed -n 1p "$log")" = "$files/task0.txt" ] || fail "Ctrl+Alt+M opened $(sed -n 1p "$log")"
@@ -134,19 +144,14 @@ key 88
 wait_log_lines 4
 [ "$(sed -n 4p "$log")" = "$files/task2.txt" ] || fail "the user's key F12 opened $(sed -n 4p "$log")"
 
-# --- pondrel ends: its exit script runs, the actions stay in System Settings for the next
-# start, inactive: their keys are free for another program.
+# --- pondrel ends: its exit script runs, and its actions stay in System Settings with their
+# keys for the next start, inactive (the back-end's test checks that they no longer fire).
 kill -TERM "$app"
 wait_gone "$app" 200 || fail "pondrel did not end on SIGTERM"
 wait "$app" || true
 wait_log_lines 5
 [ "$(sed -n 5p "$log")" = "$files/stop.txt" ] || fail "the exit script did not run last"
 actions_are "$(printf 'Ctrl+Alt+M, News\nCtrl+Alt+N, Tom & Jerry')" || fail "pondrel's actions went on exit: $(actions)"
-other="['pondreltest', 'taker', 'pondreltest', 'Taker']"
-accel --object-path /kglobalaccel --method org.kde.KGlobalAccel.doRegister "$other" >/dev/null
-for code in $((0x0C00004D)) $((0x0100003B)); do
-    taken=$(accel --object-path /kglobalaccel --method org.kde.KGlobalAccel.setShortcut "$other" "[$code]" 6)
-    [ "$taken" = "([$code],)" ] || fail "the key $code is not free after pondrel ended: $taken"
-done
+[ "$(active)" = "(false,)" ] || fail "pondrel's actions are still active after it ended"
 [ "$(wc -l < "$log")" = 5 ] || fail "unexpected paths opened: $(cat "$log")"
 echo "PASS"
