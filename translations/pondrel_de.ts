@@ -456,6 +456,14 @@
         <source>Tray launcher that opens sets of files and folders</source>
         <translation>Starter im Infobereich, der Gruppen von Dateien und Ordnern öffnet</translation>
     </message>
+    <message>
+        <source>KDE’s global shortcut service is not running</source>
+        <translation>der Dienst für globale Kurzbefehle von KDE läuft nicht</translation>
+    </message>
+    <message>
+        <source>another shortcut of the desktop uses it, or none is set for it in System Settings &gt; Shortcuts</source>
+        <translation>ein anderer Kurzbefehl der Arbeitsumgebung verwendet sie, oder in Systemeinstellungen &gt; Kurzbefehle ist keiner für sie festgelegt</translation>
+    </message>
 </context>
 <context>
     <name>usage</name>

@@ -456,6 +456,14 @@
         <source>Tray launcher that opens sets of files and folders</source>
         <translation>Lanceur de la zone de notification qui ouvre des ensembles de fichiers et de dossiers</translation>
     </message>
+    <message>
+        <source>KDE’s global shortcut service is not running</source>
+        <translation>le service des raccourcis globaux de KDE ne fonctionne pas</translation>
+    </message>
+    <message>
+        <source>another shortcut of the desktop uses it, or none is set for it in System Settings &gt; Shortcuts</source>
+        <translation>un autre raccourci du bureau l’utilise, ou aucun n’est défini pour elle dans Configuration du système &gt; Raccourcis</translation>
+    </message>
 </context>
 <context>
     <name>usage</name>
