@@ -498,6 +498,14 @@
         <source>sway refused it (%1)</source>
         <translation>sway hat sie abgelehnt (%1)</translation>
     </message>
+    <message>
+        <source>KDE’s global shortcut service is not running</source>
+        <translation>der Dienst für globale Kurzbefehle von KDE läuft nicht</translation>
+    </message>
+    <message>
+        <source>another shortcut of the desktop uses it, or none is set for it in System Settings &gt; Shortcuts</source>
+        <translation>ein anderer Kurzbefehl der Arbeitsumgebung verwendet sie, oder in Systemeinstellungen &gt; Kurzbefehle ist keiner für sie festgelegt</translation>
+    </message>
 </context>
 <context>
     <name>usage</name>

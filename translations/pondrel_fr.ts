@@ -498,6 +498,14 @@
         <source>sway refused it (%1)</source>
         <translation>sway l’a refusée (%1)</translation>
     </message>
+    <message>
+        <source>KDE’s global shortcut service is not running</source>
+        <translation>le service des raccourcis globaux de KDE ne fonctionne pas</translation>
+    </message>
+    <message>
+        <source>another shortcut of the desktop uses it, or none is set for it in System Settings &gt; Shortcuts</source>
+        <translation>un autre raccourci du bureau l’utilise, ou aucun n’est défini pour elle dans Configuration du système &gt; Raccourcis</translation>
+    </message>
 </context>
 <context>
     <name>usage</name>
