@@ -138,6 +138,7 @@ private slots:
     void appendBackslash();
     void dropFiles_data();
     void dropFiles();
+    void dropCaretFollowsTheDrag();
 
     void clipboardCommandsAndFlag_data();
     void clipboardCommandsAndFlag();
@@ -776,6 +777,40 @@ void tst_DLGTaskEditor::dropFiles()
     QCOMPARE(m_errors,
         refused.isEmpty() ? QStringList() : QStringList(QStringLiteral("Not added from the drop: ") + refused));
     m_errors.clear();
+}
+
+// While files are dragged over the text, the editor's drop caret shows where they would land,
+// and it goes when the drag leaves.
+void tst_DLGTaskEditor::dropCaretFollowsTheDrag()
+{
+    TShownEditor shown;
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QsciScintilla* ed = shown.window.editor();
+    ed->setText(QStringLiteral("some text on a line"));
+    ed->setModified(false);
+    ed->SendScintilla(QSB::SCI_SETCARETPERIOD, 0UL); // the text caret, at the start, stays still
+    ed->setCursorPosition(0, 0);
+    const long position = ed->positionFromLineIndex(0, 9);
+    const QPoint point(int(ed->SendScintilla(QSB::SCI_POINTXFROMPOSITION, 0UL, position)),
+        int(ed->SendScintilla(QSB::SCI_POINTYFROMPOSITION, 0UL, position)) + 2);
+    QWidget* target = ed->viewport();
+    const QRect around(point.x() - 3, 0, 7, int(ed->SendScintilla(QSB::SCI_TEXTHEIGHT, 0UL)));
+    const auto drawn = [target, around] { return target->grab(around).toImage(); };
+    const QImage before = drawn();
+
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(path("x.txt")) });
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QVERIFY(move.isAccepted());
+    QVERIFY2(drawn() != before, "no drop caret at the drag's point");
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(target, &leave);
+    QCOMPARE(drawn(), before);
+    ed->setModified(false);
 }
 
 void tst_DLGTaskEditor::insertDirectory_data()

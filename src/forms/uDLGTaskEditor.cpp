@@ -272,11 +272,11 @@ void TfrmDLGTaskEditor::setupEditor()
 
     m_changeBar = new TChangeBar(ed);
 
-    // QScintilla takes a drop of files only to announce it (SCN_URIDROPPED): taken here. Any
-    // local path can go in, unless its name holds a line break.
+    // QScintilla takes a drop of files only to announce it (SCN_URIDROPPED), and shows no drop
+    // caret for it: taken here. Any local path can go in, unless its name holds a line break.
     new TFileDrop(
         ed->viewport(), [](const QString&, QString&) { return true; },
-        [this](const QStringList& paths, const QPoint& at) { insertDroppedPaths(paths, at); });
+        [this](const QStringList& paths, const QPoint& at) { insertDroppedPaths(paths, at); }, true);
 }
 
 void TfrmDLGTaskEditor::insertDroppedPaths(const QStringList& paths, const QPoint& at)

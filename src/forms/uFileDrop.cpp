@@ -32,10 +32,11 @@ QString RefusedLine(const QString& name, const QString& reason)
 
 } // namespace
 
-TFileDrop::TFileDrop(QWidget* target, Filter accepts, Receiver receive)
+TFileDrop::TFileDrop(QWidget* target, Filter accepts, Receiver receive, bool showsDropCaret)
     : QObject(target)
     , m_accepts(std::move(accepts))
     , m_receive(std::move(receive))
+    , m_showsDropCaret(showsDropCaret)
 {
     target->setAcceptDrops(true);
     target->installEventFilter(this);
@@ -85,6 +86,16 @@ void TFileDrop::decide(const QMimeData* data)
     }
 }
 
+void TFileDrop::showCaret(QObject* watched, const QDragMoveEvent& drag)
+{
+    if (!m_showsDropCaret)
+        return;
+    QMimeData text;
+    text.setText(QStringLiteral(" "));
+    QDragMoveEvent move(drag.position().toPoint(), drag.possibleActions(), &text, drag.buttons(), drag.modifiers());
+    forward(watched, &move);
+}
+
 void TFileDrop::forward(QObject* watched, QEvent* event)
 {
     m_forwarding = true;
@@ -104,14 +115,14 @@ bool TFileDrop::eventFilter(QObject* watched, QEvent* event)
         if (!m_decided || !carriesSomething())
             return false;
         auto* drag = static_cast<QDragMoveEvent*>(event);
-        forward(watched, event);
+        showCaret(watched, *drag);
         drag->setDropAction(Qt::CopyAction);
         drag->accept();
         return true;
     }
     case QEvent::DragLeave:
         m_decided = false;
-        return false;
+        return false; // the widget takes its drop caret away
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
         if (!m_decided)
@@ -121,9 +132,10 @@ bool TFileDrop::eventFilter(QObject* watched, QEvent* event)
             return false;
         drop->setDropAction(Qt::CopyAction);
         drop->accept();
-        // The widget's own drag feedback ends as when a drag leaves it.
-        QDragLeaveEvent leave;
-        forward(watched, &leave);
+        if (m_showsDropCaret) {
+            QDragLeaveEvent leave;
+            forward(watched, &leave);
+        }
         if (!m_paths.isEmpty())
             errorreport::Guarded([&] { m_receive(m_paths, drop->position().toPoint()); });
         // Reported once the drop is over: a message box now would hold the drag source.

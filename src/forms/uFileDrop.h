@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QDragMoveEvent;
 class QMimeData;
 class QWidget;
 
@@ -17,8 +18,7 @@ class QWidget;
 // taken or refused is accepted; on the drop the receiver gets the paths taken (native
 // separators, in the drag's order) and the drop point in the widget's coordinates, and what
 // was refused is reported once, after the drop. Any other drag (text, say) is left to the
-// widget, which also sees the moves of an accepted drag, so that it can show where the drop
-// would land.
+// widget.
 class TFileDrop final : public QObject {
 public:
     // True takes the path; false refuses it with reason, or passes it over silently when
@@ -26,7 +26,9 @@ public:
     using Filter = std::function<bool(const QString& path, QString& reason)>;
     using Receiver = std::function<void(const QStringList& paths, const QPoint& at)>;
 
-    TFileDrop(QWidget* target, Filter accepts, Receiver receive);
+    // showsDropCaret: the target is a text editor, which shows where the paths would land by
+    // its caret for a drag of text; it is shown each move as one (it has none for files).
+    TFileDrop(QWidget* target, Filter accepts, Receiver receive, bool showsDropCaret = false);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -36,12 +38,14 @@ public:
 private:
     void decide(const QMimeData* data);
     bool carriesSomething() const { return !m_paths.isEmpty() || !m_refused.isEmpty(); }
+    void showCaret(QObject* watched, const QDragMoveEvent& drag);
     // Lets the widget see the event as if no filter were there.
     void forward(QObject* watched, QEvent* event);
 
     Filter m_accepts;
     Receiver m_receive;
     bool m_decided = false;
+    bool m_showsDropCaret;
     bool m_forwarding = false;
     QStringList m_paths;
     QStringList m_refused; // one "name": reason line each
