@@ -474,7 +474,8 @@ void tst_DLGTaskEditor::stateTable()
     check("pasted", path("second.pnts"), true, prefix + " second.pnts");
     QCOMPARE(textOf(editor), QStringLiteral("ba"));
 
-    // Changed work is offered for saving first; closing the question keeps it.
+    // Changed work is offered for saving once clearing is agreed; closing that question keeps it.
+    m_modal->answer(mrYes);
     m_modal->answer(mrCancel);
     editor.actFileNewExecute();
     check("new, save-first question closed", path("second.pnts"), true, prefix + " second.pnts");
@@ -492,7 +493,7 @@ void tst_DLGTaskEditor::stateTable()
     check("new answered Yes", {}, false, prefix + " second.pnts");
     QCOMPARE(textOf(editor), QString());
     const QString clear = QStringLiteral("Are you sure, this will clear the current task?");
-    QCOMPARE(m_modal->questions(), QStringList({ "File has changed, save first?", clear, clear }));
+    QCOMPARE(m_modal->questions(), QStringList({ clear, "File has changed, save first?", clear, clear }));
 }
 
 void tst_DLGTaskEditor::newAsksEveryTime()

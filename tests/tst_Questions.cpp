@@ -248,7 +248,9 @@ void tst_Questions::answers()
     QString name;
     const QString held = play(scene, named, answer, work, driver, name);
     VerifyModalDriver(driver);
-    QCOMPARE(driver.questions(), QStringList { question });
+    const QString clear = QStringLiteral("Are you sure, this will clear the current task?");
+    const QStringList asked = scene == Scene::ScriptNew ? QStringList { clear, question } : QStringList { question };
+    QCOMPARE(driver.questions(), asked);
     QCOMPARE(held, holds);
     readOnly.reset();
     QCOMPARE(fileBytes(work), saved ? changed : named ? before : QByteArray("<unreadable>"));
@@ -331,6 +333,8 @@ QString tst_Questions::scriptScene(
         editor.LoadTaskScript(work);
     if (scene != Scene::ScriptNewUnchanged)
         editor.editor()->insert(named ? QStringLiteral("typed\n") : QStringLiteral("typed"));
+    if (scene == Scene::ScriptNew)
+        driver.answer(mrYes); // "Are you sure?" comes first, every time
     driver.answer(modalResult(answer));
     if (!named && modalResult(answer) == mrYes)
         driver.choose(work); // Save As

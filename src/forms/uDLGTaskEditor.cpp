@@ -464,10 +464,9 @@ bool TfrmDLGTaskEditor::saveFirst(const QString& question)
 void TfrmDLGTaskEditor::actFileNewExecute()
 {
     errorreport::Guarded([this] {
-        // Changed work is offered for saving; otherwise New asks whether to clear.
-        const bool changed = isModified() && (!ScriptFileName.isEmpty() || m_ui->synEdit->length() > 0);
-        if (changed ? !saveFirst(tr("File has changed, save first?"))
-                    : AskUser(tr("Are you sure, this will clear the current task?")) != mrYes)
+        // New always asks whether to clear; changed work is then offered for saving.
+        if (AskUser(tr("Are you sure, this will clear the current task?")) != mrYes
+            || !saveFirst(tr("File has changed, save first?")))
             return;
         QsciScintilla* ed = m_ui->synEdit;
         m_changeBar->restart([ed] {
