@@ -1258,7 +1258,7 @@ void tst_DLGTaskEditor::sharedKeysGoToActions()
     ed->setText(QStringLiteral("keep"));
     m_modal->answer(mrCancel);
     QTest::keyClick(ed, Qt::Key_N, Qt::ControlModifier);
-    QCOMPARE(m_modal->questions(), QStringList({ "File has changed, save first?" }));
+    QCOMPARE(m_modal->questions(), QStringList({ "Are you sure, this will clear the current task?" }));
     QCOMPARE(ed->text(), QStringLiteral("keep"));
 
     // Window shortcuts need the window active again once a modal window has gone.
