@@ -69,7 +69,8 @@ TTaskKeys TaskKeys(const QList<TTask>& tasks)
         const std::optional<QKeyCombination> key = ParseTaskKey(task.key, &problem);
         if (!key) {
             if (!problem.isEmpty())
-                result.problems << tr("The key \"%1\" of the task \"%2\" is left out: %3.").arg(task.key, task.name, problem);
+                result.problems
+                    << tr("The key \"%1\" of the task \"%2\" is left out: %3.").arg(task.key, task.name, problem);
             continue;
         }
         const QString id = TaskKeyText(*key);
