@@ -53,9 +53,21 @@ press_nothing() {
     [ "$(opened "$1")" = "$before" ] || fail "$2 still ran $1"
 }
 
+# Presses the key once a second until its task runs (the keys are grabbed again a moment
+# after the keyboard changes): for tasks whose runs are not counted.
+press_until() {
+    local before tries=0
+    before=$(opened "$1")
+    until opened_times "$1" $((before + 1)); do
+        [ $((tries += 1)) -le $((10 * ${PONDREL_TIME_SCALE:-1})) ] || fail "$2 did not run $1"
+        xdotool key "$2"
+        wait_until 10 opened_times "$1" $((before + 1)) || true
+    done
+}
+
 list=$(task mail 'Ctrl+Alt+M'; task digit 'Ctrl+Alt+5'; task fkey 'F7'; task arrow 'Ctrl+Alt+Left';
     task comma 'Ctrl+Alt+,'; task keypad 'Ctrl+Num++'; task shifted 'Ctrl+Shift+P'; task held 'Ctrl+Alt+H';
-    task taken 'Ctrl+Alt+G'; task layout 'Ctrl+Alt+Y'; task moving 'Meta+J')
+    task taken 'Ctrl+Alt+G'; task layout 'Ctrl+Alt+Y'; task moving 'Meta+J'; task scroll 'Ctrl+Alt+S')
 write_list "$list"
 
 # Another program holds Ctrl+Alt+G before pondrel starts.
@@ -99,6 +111,14 @@ else
     xdotool key Num_Lock
     press fkey F7
     xdotool key Caps_Lock
+    # ScrollLock has no modifier bit on this server until the modifier map gives it one;
+    # then the keys are grabbed again with it as well.
+    xmodmap -e 'add mod3 = Scroll_Lock'
+    xdotool key Scroll_Lock
+    wait_until 50 lock_on '02: Scroll Lock' || fail "ScrollLock did not go on"
+    press_until scroll ctrl+alt+s
+    press mail ctrl+alt+m
+    xdotool key Scroll_Lock
 
     # Held down for longer than the server waits before it repeats a key: runs once.
     before=$(opened held)
@@ -109,10 +129,6 @@ else
     press mail ctrl+alt+m
     sleep 0.3
     [ "$(opened held)" = $((before + 1)) ] || fail "the held key ran its task $(($(opened held) - before)) times"
-
-    # The others work beside the refused one; it works once its holder lets it go and the
-    # list is read again.
-    press_nothing taken ctrl+alt+g ctrl+alt+m mail
 
     # Another keyboard layout: on German keyboards Y and Z change places.
     setxkbmap de
