@@ -35,7 +35,8 @@ QList<TTask> tasks()
     QList<TTask> list;
     const QStringList keys = keyTexts();
     for (int i = 0; i < KeyCount; ++i)
-        list.append({ QStringLiteral("Task %1").arg(i), QStringLiteral("/home/me/tasks/task %1.pnts").arg(i), keys.at(i) });
+        list.append(
+            { QStringLiteral("Task %1").arg(i), QStringLiteral("/home/me/tasks/task %1.pnts").arg(i), keys.at(i) });
     return list;
 }
 

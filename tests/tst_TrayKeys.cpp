@@ -248,12 +248,15 @@ void tst_TrayKeys::problemsAreToldOnce()
     makeCurrent(list);
     auto backend = std::make_unique<TRecordingHotkeys>(m_record);
     m_backend = backend.get();
-    m_keys = std::make_unique<TTrayKeys>(m_config, [](const QString&) { }, std::move(backend));
+    m_keys = std::make_unique<TTrayKeys>(
+        m_config, [](const QString&) {}, std::move(backend));
     QSignalSpy told(m_keys.get(), &TTrayKeys::problem);
     m_keys->reload();
     QCOMPARE(told.size(), 2);
-    QVERIFY2(told.at(0).at(0).toString().contains(QStringLiteral("\"Again\"")), qPrintable(told.at(0).at(0).toString()));
-    QVERIFY2(told.at(1).at(0).toString().contains(QStringLiteral("\"Words\"")), qPrintable(told.at(1).at(0).toString()));
+    QVERIFY2(
+        told.at(0).at(0).toString().contains(QStringLiteral("\"Again\"")), qPrintable(told.at(0).at(0).toString()));
+    QVERIFY2(
+        told.at(1).at(0).toString().contains(QStringLiteral("\"Words\"")), qPrintable(told.at(1).at(0).toString()));
 
     m_backend->refuse(QStringLiteral("Ctrl+Alt+N"), QStringLiteral("another program has taken it"));
     QCOMPARE(told.size(), 3);

@@ -131,6 +131,11 @@ xcb_keysym_t keysymOf(QKeyCombination combination)
     return NoSymbol;
 }
 
+bool isKeypad(xcb_keysym_t keysym)
+{
+    return keysym >= 0xff80 && keysym <= 0xffbd;
+}
+
 // The bits a grab gives for Shift, Ctrl, Alt and Meta.
 struct TModifierMasks {
     uint16_t alt = XCB_MOD_MASK_1;
@@ -142,6 +147,9 @@ struct TModifierMasks {
     // Every lock bit, cleared from an event's state before it is matched.
     uint16_t locks = XCB_MOD_MASK_LOCK;
 };
+
+// Longer than any delay before a key repeats, and than the time between two repeats.
+constexpr xcb_timestamp_t RepeatGapMs = 2000;
 
 constexpr xcb_keysym_t AltL = 0xffe9, AltR = 0xffea, MetaL = 0xffe7, MetaR = 0xffe8, SuperL = 0xffeb, SuperR = 0xffec,
                        NumLock = 0xff7f, ScrollLock = 0xff14;
@@ -258,8 +266,9 @@ private:
             mask |= m_masks.alt;
         if (held & Qt::MetaModifier)
             mask |= m_masks.meta;
-        // A character typed with Shift on this layout ("Ctrl+!") needs Shift held.
-        if (xcb_key_symbols_get_keysym(m_symbols, code, 0) != keysym
+        // A character typed with Shift on this layout ("Ctrl+!") needs Shift held; the
+        // keypad's digits come with NumLock instead.
+        if (!isKeypad(keysym) && xcb_key_symbols_get_keysym(m_symbols, code, 0) != keysym
             && xcb_key_symbols_get_keysym(m_symbols, code, 1) == keysym)
             mask |= XCB_MOD_MASK_SHIFT;
         return mask;
@@ -334,6 +343,35 @@ private:
         commit();
     }
 
+    // Held down, the server repeats the press (with XKB's detectable auto-repeat, as presses
+    // without releases between them): the task runs once. Should a release go astray, a
+    // press long after the last one is a new one.
+    bool keyPressed(xcb_keycode_t code, uint16_t state, xcb_timestamp_t time)
+    {
+        const uint16_t held = state & ~m_masks.locks & 0xff;
+        for (const TGrab& grab : std::as_const(m_grabs)) {
+            if (grab.code != code || grab.modifiers != held)
+                continue;
+            const auto last = m_held.constFind(grab.id);
+            const bool repeat = last != m_held.constEnd() && xcb_timestamp_t(time - *last) < RepeatGapMs;
+            m_held.insert(grab.id, time);
+            if (!repeat)
+                emit pressed(grab.id);
+            return true;
+        }
+        return false;
+    }
+
+    // Whatever modifiers are still down (they may go first or last).
+    bool keyReleased(xcb_keycode_t code)
+    {
+        bool ours = false;
+        for (const TGrab& grab : std::as_const(m_grabs))
+            if (grab.code == code)
+                ours = m_held.remove(grab.id) || ours;
+        return ours;
+    }
+
     void queueRegrab()
     {
         if (m_regrabQueued)
@@ -351,28 +389,11 @@ private:
         const uint8_t type = event->response_type & 0x7f;
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
             const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
-            if (key->event != m_root)
-                return false;
-            const uint16_t state = key->state & ~m_masks.locks & 0xff;
-            bool ours = false;
-            for (const TGrab& grab : std::as_const(m_grabs)) {
-                if (grab.code != key->detail)
-                    continue;
-                // Released: whatever modifiers are still down (they may go first or last).
-                if (type == XCB_KEY_RELEASE) {
-                    ours = m_held.remove(grab.id) || ours;
-                    continue;
-                }
-                if (grab.modifiers != state)
-                    continue;
-                // Held down, the server repeats the press: the task runs once.
-                if (!m_held.contains(grab.id)) {
-                    m_held.insert(grab.id);
-                    emit pressed(grab.id);
-                }
-                return true;
-            }
-            return ours;
+            // A release may reach a window of this program instead, when one of its menus
+            // took the keyboard while the key was down.
+            if (type == XCB_KEY_RELEASE)
+                return keyReleased(key->detail);
+            return key->event == m_root && keyPressed(key->detail, key->state, key->time);
         }
         if (type == XCB_MAPPING_NOTIFY) {
             const auto* mapping = reinterpret_cast<const xcb_mapping_notify_event_t*>(event);
@@ -394,7 +415,8 @@ private:
     TModifierMasks m_masks;
     QList<TGrab> m_grabs;
     QStringList m_unmapped;
-    QSet<QString> m_held;
+    // The keys down now, with the time of their last press or repeat.
+    QHash<QString, xcb_timestamp_t> m_held;
     bool m_regrabQueued = false;
 };
 

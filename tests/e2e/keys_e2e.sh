@@ -67,7 +67,8 @@ press_until() {
 
 list=$(task mail 'Ctrl+Alt+M'; task digit 'Ctrl+Alt+5'; task fkey 'F7'; task arrow 'Ctrl+Alt+Left';
     task comma 'Ctrl+Alt+,'; task keypad 'Ctrl+Num++'; task shifted 'Ctrl+Shift+P'; task held 'Ctrl+Alt+H';
-    task taken 'Ctrl+Alt+G'; task layout 'Ctrl+Alt+Y'; task moving 'Meta+J'; task scroll 'Ctrl+Alt+S')
+    task taken 'Ctrl+Alt+G'; task layout 'Ctrl+Alt+Y'; task moving 'Meta+J'; task scroll 'Ctrl+Alt+S';
+    task keypad5 'Ctrl+Num+5')
 write_list "$list"
 
 # Another program holds Ctrl+Alt+G before pondrel starts.
@@ -96,6 +97,7 @@ else
     press arrow ctrl+alt+Left
     press comma ctrl+alt+comma
     press keypad ctrl+KP_Add
+    press keypad5 ctrl+KP_Begin
     press shifted ctrl+shift+p
     press moving super+j
 
@@ -105,6 +107,8 @@ else
     wait_until 50 lock_on '01: Num Lock' || fail "NumLock did not go on"
     press mail ctrl+alt+m
     press keypad ctrl+KP_Add
+    # The keypad's 5, with NumLock on as with it off.
+    press keypad5 ctrl+KP_Begin
     xdotool key Caps_Lock
     wait_until 50 lock_on '00: Caps Lock' || fail "CapsLock did not go on"
     press mail ctrl+alt+m
