@@ -8,7 +8,7 @@
 set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
-            qt6-l10n-tools libgl-dev libxcb1-dev adwaita-icon-theme)
+            qt6-l10n-tools libgl-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev adwaita-icon-theme)
 test_pkgs=(xvfb xauth trayer xdotool x11-utils xdg-utils desktop-file-utils shared-mime-info
            dbus dbus-x11 clang clang-format libclang-rt-14-dev libbenchmark-dev imagemagick
            g++-mingw-w64-x86-64 wine wine64 dpkg-dev file libfile-mimeinfo-perl python3

@@ -410,6 +410,17 @@
     </message>
 </context>
 <context>
+    <name>X11Hotkeys</name>
+    <message>
+        <source>another program has taken it</source>
+        <translation>ein anderes Programm belegt sie</translation>
+    </message>
+    <message>
+        <source>the keyboard layout has no such key</source>
+        <translation>die Tastaturbelegung hat keine solche Taste</translation>
+    </message>
+</context>
+<context>
     <name>errorreport</name>
     <message>
         <source>Unknown error</source>

@@ -410,6 +410,17 @@
     </message>
 </context>
 <context>
+    <name>X11Hotkeys</name>
+    <message>
+        <source>another program has taken it</source>
+        <translation>un autre programme l’utilise déjà</translation>
+    </message>
+    <message>
+        <source>the keyboard layout has no such key</source>
+        <translation>la disposition du clavier n’a pas cette touche</translation>
+    </message>
+</context>
+<context>
     <name>errorreport</name>
     <message>
         <source>Unknown error</source>
