@@ -19,6 +19,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -181,6 +182,9 @@ private slots:
         QTest::newRow("Move Down") << "actTaskMoveDown"
                                    << "Task"
                                    << "Move Do&wn" << QKeySequence(Qt::CTRL | Qt::Key_Down);
+        QTest::newRow("Set Key") << "actTaskSetKey"
+                                 << "Task"
+                                 << "Set &Key..." << QKeySequence(Qt::CTRL | Qt::Key_K);
     }
 
     // The window carries every action, so each shortcut works without a tool bar button.
@@ -216,21 +220,39 @@ private slots:
                     : action->objectName().isEmpty() ? QStringLiteral("_")
                                                      : action->objectName());
         QCOMPARE(bar.join(u' '),
-            QStringLiteral("actFileNew actFileOpen | actFileSave _ actFileSaveAs _ actTaskAdd actTaskSelect "
-                           "actTaskEdit | actTaskDelete _ actTaskExecute | actTaskMoveUp actTaskMoveDown"));
-        for (const char* move : { "actTaskMoveUp", "actTaskMoveDown" })
+            QStringLiteral(
+                "actFileNew actFileOpen | actFileSave _ actFileSaveAs _ actTaskAdd actTaskSelect "
+                "actTaskEdit actTaskSetKey | actTaskDelete _ actTaskExecute | actTaskMoveUp actTaskMoveDown"));
+        for (const char* move : { "actTaskMoveUp", "actTaskMoveDown", "actTaskSetKey" })
             QVERIFY2(!editor.findChild<QAction*>(QString::fromLatin1(move))->icon().isNull(), move);
 
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
         QTreeWidget* view = rowsOf(editor);
         QCOMPARE(view->headerItem()->text(0), QStringLiteral("Name"));
         QCOMPARE(view->headerItem()->text(1), QStringLiteral("Filename"));
+        QCOMPARE(view->headerItem()->text(2), QStringLiteral("Key"));
         QCOMPARE(view->header()->sectionSize(0), 150);
-        QVERIFY(view->header()->stretchLastSection());
+        // Filename takes the room that Name and Key leave; Key shows a long key whole.
+        QCOMPARE(view->header()->sectionResizeMode(1), QHeaderView::Stretch);
+        QCOMPARE(view->header()->sectionSize(0) + view->header()->sectionSize(1) + view->header()->sectionSize(2),
+            view->viewport()->width());
+        const QString longKey
+            = QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F12).toString(QKeySequence::NativeText);
+        QVERIFY(view->fontMetrics().horizontalAdvance(longKey) < view->header()->sectionSize(2));
         QVERIFY(!view->header()->sectionsClickable());
         QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(view->cursor().shape(), Qt::PointingHandCursor);
+
+        // The context menu of the rows: the task commands.
+        QStringList menu;
+        for (QAction* action : editor.findChild<QMenu*>(QStringLiteral("popTasks"))->actions())
+            menu.append(action->isSeparator() ? QStringLiteral("|") : action->objectName());
+        QCOMPARE(menu.join(u' '),
+            QStringLiteral("actTaskAdd actTaskSelect actTaskEdit actTaskRename actTaskSetKey | actTaskMoveUp "
+                           "actTaskMoveDown | actTaskDelete actTaskExecute"));
     }
 
     void moveRows_data()
@@ -1066,7 +1088,8 @@ private slots:
         QCOMPARE(fileBytes(script), QByteArray("/tmp\r\n"));
     }
 
-    // Loading and saving back rewrites every task line in the writer's form and drops the rest.
+    // Loading and saving back rewrites every task line in the writer's form and drops the rest;
+    // a third field, a key or not, is kept as it was.
     void loadSaveNormalises()
     {
         const QString list = path(QStringLiteral("mixed.pntl"));
@@ -1077,7 +1100,7 @@ private slots:
         trigger(editor, "actFileSave");
         QCOMPARE(m_reports, QStringList());
         QCOMPARE(fileBytes(list),
-            QByteArray("Name A|a.pnts||||\r\n|only||||\r\nA|B||||\r\nD|||||\r\n|||||\r\n x | y ||||\r\n"));
+            QByteArray("Name A|a.pnts||||\r\n|only|path|||\r\nA|B|extra|||\r\nD||E|||\r\n|||||\r\n x | y ||||\r\n"));
     }
 
     // A failed save leaves the old file as it was; the list keeps its new name and stays
