@@ -16,8 +16,8 @@ TfrmDLGTaskKey::TfrmDLGTaskKey(const QString& taskName, Refusal refusal, QWidget
 {
     m_ui->setupUi(this);
     // A long name is shortened in the middle: the prompt keeps to the window's lines.
-    const QString name
-        = m_ui->lblPrompt->fontMetrics().elidedText(taskName, Qt::ElideMiddle, 30 * m_ui->lblPrompt->fontMetrics().averageCharWidth());
+    const QString name = m_ui->lblPrompt->fontMetrics().elidedText(
+        taskName, Qt::ElideMiddle, 30 * m_ui->lblPrompt->fontMetrics().averageCharWidth());
     m_ui->lblPrompt->setText(tr("Press the key combination that is to run the task \"%1\" from anywhere.").arg(name));
     // Room for a reason of two lines, so that the window need not grow when one comes.
     m_ui->lblProblem->setMinimumHeight(2 * m_ui->lblProblem->fontMetrics().lineSpacing());

@@ -41,8 +41,8 @@ void TKeyRecorder::keyPressEvent(QKeyEvent* event)
     if (event->isAutoRepeat() || IsModifierKey(key))
         return;
     // The keypad's flag is left out: a desktop binds the key, wherever it sits.
-    const Qt::KeyboardModifiers held = event->modifiers()
-        & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const Qt::KeyboardModifiers held
+        = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (held == Qt::NoModifier || (held == Qt::ShiftModifier && key == Qt::Key_Backtab)) {
         switch (key) {
         case Qt::Key_Escape:
