@@ -137,6 +137,32 @@
     </message>
 </context>
 <context>
+    <name>TTrayKeys</name>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; does not work: %3.</source>
+        <translation>Das Tastenkürzel „%1“ der Aufgabe „%2“ funktioniert nicht: %3.</translation>
+    </message>
+</context>
+<context>
+    <name>TaskKeys</name>
+    <message>
+        <source>it is not one key combination</source>
+        <translation>es ist nicht genau eine Tastenkombination</translation>
+    </message>
+    <message>
+        <source>it needs Ctrl, Alt or Meta (only F1 to F24 work alone)</source>
+        <translation>es braucht Strg, Alt oder Meta (nur F1 bis F24 gehen allein)</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; is left out: %3.</source>
+        <translation>Das Tastenkürzel „%1“ der Aufgabe „%2“ wird nicht verwendet: %3.</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; is left out: the task &quot;%3&quot; has it already.</source>
+        <translation>Das Tastenkürzel „%1“ der Aufgabe „%2“ wird nicht verwendet: Die Aufgabe „%3“ hat es bereits.</translation>
+    </message>
+</context>
+<context>
     <name>TfrmAsk</name>
     <message>
         <source>Question</source>
@@ -455,6 +481,30 @@
     <message>
         <source>Tray launcher that opens sets of files and folders</source>
         <translation>Starter im Infobereich, der Gruppen von Dateien und Ordnern öffnet</translation>
+    </message>
+    <message>
+        <source>GNOME has no name for this key</source>
+        <translation>GNOME kennt keinen Namen für diese Taste</translation>
+    </message>
+    <message>
+        <source>sway has no name for this key</source>
+        <translation>sway kennt keinen Namen für diese Taste</translation>
+    </message>
+    <message>
+        <source>sway&apos;s configuration binds it to &quot;%1&quot;</source>
+        <translation>die Konfiguration von sway belegt sie mit „%1“</translation>
+    </message>
+    <message>
+        <source>sway refused it (%1)</source>
+        <translation>sway hat sie abgelehnt (%1)</translation>
+    </message>
+    <message>
+        <source>KDE’s global shortcut service is not running</source>
+        <translation>der Dienst für globale Kurzbefehle von KDE läuft nicht</translation>
+    </message>
+    <message>
+        <source>another shortcut of the desktop uses it, or none is set for it in System Settings &gt; Shortcuts</source>
+        <translation>ein anderer Kurzbefehl der Arbeitsumgebung verwendet sie, oder in Systemeinstellungen &gt; Kurzbefehle ist keiner für sie festgelegt</translation>
     </message>
 </context>
 <context>

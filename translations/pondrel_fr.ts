@@ -137,6 +137,32 @@
     </message>
 </context>
 <context>
+    <name>TTrayKeys</name>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; does not work: %3.</source>
+        <translation>Le raccourci «&#xa0;%1&#xa0;» de la tâche «&#xa0;%2&#xa0;» ne fonctionne pas&#xa0;: %3.</translation>
+    </message>
+</context>
+<context>
+    <name>TaskKeys</name>
+    <message>
+        <source>it is not one key combination</source>
+        <translation>ce n’est pas une seule combinaison de touches</translation>
+    </message>
+    <message>
+        <source>it needs Ctrl, Alt or Meta (only F1 to F24 work alone)</source>
+        <translation>il faut Ctrl, Alt ou Méta (seules les touches F1 à F24 fonctionnent seules)</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; is left out: %3.</source>
+        <translation>Le raccourci «&#xa0;%1&#xa0;» de la tâche «&#xa0;%2&#xa0;» est ignoré&#xa0;: %3.</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; is left out: the task &quot;%3&quot; has it already.</source>
+        <translation>Le raccourci «&#xa0;%1&#xa0;» de la tâche «&#xa0;%2&#xa0;» est ignoré&#xa0;: la tâche «&#xa0;%3&#xa0;» l’utilise déjà.</translation>
+    </message>
+</context>
+<context>
     <name>TfrmAsk</name>
     <message>
         <source>Question</source>
@@ -455,6 +481,30 @@
     <message>
         <source>Tray launcher that opens sets of files and folders</source>
         <translation>Lanceur de la zone de notification qui ouvre des ensembles de fichiers et de dossiers</translation>
+    </message>
+    <message>
+        <source>GNOME has no name for this key</source>
+        <translation>GNOME n’a pas de nom pour cette touche</translation>
+    </message>
+    <message>
+        <source>sway has no name for this key</source>
+        <translation>sway n’a pas de nom pour cette touche</translation>
+    </message>
+    <message>
+        <source>sway&apos;s configuration binds it to &quot;%1&quot;</source>
+        <translation>la configuration de sway l’associe à «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>sway refused it (%1)</source>
+        <translation>sway l’a refusée (%1)</translation>
+    </message>
+    <message>
+        <source>KDE’s global shortcut service is not running</source>
+        <translation>le service des raccourcis globaux de KDE ne fonctionne pas</translation>
+    </message>
+    <message>
+        <source>another shortcut of the desktop uses it, or none is set for it in System Settings &gt; Shortcuts</source>
+        <translation>un autre raccourci du bureau l’utilise, ou aucun n’est défini pour elle dans Configuration du système &gt; Raccourcis</translation>
     </message>
 </context>
 <context>
