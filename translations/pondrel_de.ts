@@ -386,10 +386,6 @@
         <translation>Rücktaste oder Entf: kein Tastenkürzel. Esc: abbrechen.</translation>
     </message>
     <message>
-        <source>Why the key was refused</source>
-        <translation>Warum das Tastenkürzel abgelehnt wurde</translation>
-    </message>
-    <message>
         <source>Press the key combination that is to run the task &quot;%1&quot; from anywhere.</source>
         <translation>Drücken Sie die Tastenkombination, die die Aufgabe „%1“ von überall aus starten soll.</translation>
     </message>

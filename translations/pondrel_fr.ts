@@ -386,10 +386,6 @@
         <translation>Retour arrière ou Suppr&#xa0;: aucun raccourci. Échap&#xa0;: annuler.</translation>
     </message>
     <message>
-        <source>Why the key was refused</source>
-        <translation>Pourquoi le raccourci a été refusé</translation>
-    </message>
-    <message>
         <source>Press the key combination that is to run the task &quot;%1&quot; from anywhere.</source>
         <translation>Appuyez sur la combinaison de touches qui doit lancer la tâche «&#xa0;%1&#xa0;» depuis n’importe où.</translation>
     </message>

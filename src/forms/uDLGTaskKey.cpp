@@ -7,6 +7,7 @@
 #include "tasks/uTaskKeys.h"
 
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QPushButton>
 
 TfrmDLGTaskKey::TfrmDLGTaskKey(const QString& taskName, Refusal refusal, QWidget* parent)
@@ -15,6 +16,9 @@ TfrmDLGTaskKey::TfrmDLGTaskKey(const QString& taskName, Refusal refusal, QWidget
     , m_refusal(std::move(refusal))
 {
     m_ui->setupUi(this);
+    // The box inside the recorder is what a screen reader meets: it gets the recorder's name.
+    if (auto* box = m_ui->edKey->findChild<QLineEdit*>())
+        box->setAccessibleName(m_ui->edKey->accessibleName());
     // A long name is shortened in the middle: the prompt keeps to the window's lines.
     const QString name = m_ui->lblPrompt->fontMetrics().elidedText(
         taskName, Qt::ElideMiddle, 30 * m_ui->lblPrompt->fontMetrics().averageCharWidth());
