@@ -29,13 +29,6 @@
     </message>
 </context>
 <context>
-    <name>QObject</name>
-    <message>
-        <source>A task name cannot contain &quot;|&quot; or a line break.</source>
-        <translation>Ein Aufgabenname darf weder „|“ noch einen Zeilenumbruch enthalten.</translation>
-    </message>
-</context>
-<context>
     <name>QPlatformTheme</name>
     <message>
         <source>&amp;Yes</source>
@@ -85,6 +78,40 @@
             <numerusform>%n der %1 Pfade aus „%2“ konnte nicht geöffnet werden:</numerusform>
             <numerusform>%n der %1 Pfade aus „%2“ konnten nicht geöffnet werden:</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TFileDrop</name>
+    <message>
+        <source>&quot;%1&quot;: %2</source>
+        <extracomment>One line of the report of a drop: what was not added, and why.</extracomment>
+        <translation>„%1“: %2</translation>
+    </message>
+    <message>
+        <source>Not added from the drop: %1</source>
+        <translation>Beim Ablegen nicht hinzugefügt: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of the dropped items were not added:</source>
+        <translation>
+            <numerusform>%n der abgelegten Einträge wurde nicht hinzugefügt:</numerusform>
+            <numerusform>%n der abgelegten Einträge wurden nicht hinzugefügt:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(and %n more)</source>
+        <translation>
+            <numerusform>(und %n weiterer)</numerusform>
+            <numerusform>(und %n weitere)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>not a file on this computer</source>
+        <translation>keine Datei auf diesem Computer</translation>
+    </message>
+    <message>
+        <source>its name holds a line break</source>
+        <translation>der Name enthält einen Zeilenumbruch</translation>
     </message>
 </context>
 <context>
@@ -303,6 +330,18 @@
         <source>%1 is already the key of the task &quot;%2&quot;.</source>
         <translation>%1 ist bereits das Tastenkürzel der Aufgabe „%2“.</translation>
     </message>
+    <message>
+        <source>A task name cannot contain &quot;|&quot; or a line break.</source>
+        <translation>Ein Aufgabenname darf weder „|“ noch einen Zeilenumbruch enthalten.</translation>
+    </message>
+    <message>
+        <source>a task list cannot hold &quot;|&quot; or a line break</source>
+        <translation>eine Aufgabenliste kann weder „|“ noch einen Zeilenumbruch aufnehmen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not added: %2</source>
+        <translation>„%1“ wurde nicht hinzugefügt: %2</translation>
+    </message>
 </context>
 <context>
     <name>TfrmDLGSettings</name>
@@ -369,6 +408,10 @@
     <message>
         <source>File has changed, save before close?</source>
         <translation>Die Datei wurde geändert. Vor dem Schließen speichern?</translation>
+    </message>
+    <message>
+        <source>File has changed, save first?</source>
+        <translation>Die Datei wurde geändert. Zuerst speichern?</translation>
     </message>
 </context>
 <context>

@@ -29,13 +29,6 @@
     </message>
 </context>
 <context>
-    <name>QObject</name>
-    <message>
-        <source>A task name cannot contain &quot;|&quot; or a line break.</source>
-        <translation>Un nom de tâche ne peut contenir ni «&#xa0;|&#xa0;» ni saut de ligne.</translation>
-    </message>
-</context>
-<context>
     <name>QPlatformTheme</name>
     <message>
         <source>&amp;Yes</source>
@@ -85,6 +78,40 @@
             <numerusform>Impossible d’ouvrir %n des %1 chemins de «&#xa0;%2&#xa0;»&#xa0;:</numerusform>
             <numerusform>Impossible d’ouvrir %n des %1 chemins de «&#xa0;%2&#xa0;»&#xa0;:</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>TFileDrop</name>
+    <message>
+        <source>&quot;%1&quot;: %2</source>
+        <extracomment>One line of the report of a drop: what was not added, and why.</extracomment>
+        <translation>«&#xa0;%1&#xa0;»&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Not added from the drop: %1</source>
+        <translation>Non ajouté lors du dépôt&#xa0;: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of the dropped items were not added:</source>
+        <translation>
+            <numerusform>%n des éléments déposés n’a pas été ajouté&#xa0;:</numerusform>
+            <numerusform>%n des éléments déposés n’ont pas été ajoutés&#xa0;:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(and %n more)</source>
+        <translation>
+            <numerusform>(et %n autre)</numerusform>
+            <numerusform>(et %n autres)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>not a file on this computer</source>
+        <translation>pas un fichier de cet ordinateur</translation>
+    </message>
+    <message>
+        <source>its name holds a line break</source>
+        <translation>son nom contient un saut de ligne</translation>
     </message>
 </context>
 <context>
@@ -303,6 +330,18 @@
         <source>%1 is already the key of the task &quot;%2&quot;.</source>
         <translation>%1 est déjà le raccourci de la tâche «&#xa0;%2&#xa0;».</translation>
     </message>
+    <message>
+        <source>A task name cannot contain &quot;|&quot; or a line break.</source>
+        <translation>Un nom de tâche ne peut contenir ni «&#xa0;|&#xa0;» ni saut de ligne.</translation>
+    </message>
+    <message>
+        <source>a task list cannot hold &quot;|&quot; or a line break</source>
+        <translation>une liste de tâches ne peut contenir ni «&#xa0;|&#xa0;» ni saut de ligne</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not added: %2</source>
+        <translation>«&#xa0;%1&#xa0;» n’a pas été ajouté&#xa0;: %2</translation>
+    </message>
 </context>
 <context>
     <name>TfrmDLGSettings</name>
@@ -369,6 +408,10 @@
     <message>
         <source>File has changed, save before close?</source>
         <translation>Le fichier a été modifié. L’enregistrer avant de fermer&#xa0;?</translation>
+    </message>
+    <message>
+        <source>File has changed, save first?</source>
+        <translation>Le fichier a été modifié. L’enregistrer d’abord&#xa0;?</translation>
     </message>
 </context>
 <context>
