@@ -1252,6 +1252,9 @@ private slots:
             << 1 << "command" << QList<int> { (Qt::SHIFT | Qt::Key_A).toCombined(), esc }
             << "Shift+A cannot be a task's key: it needs Ctrl, Alt or Meta (only F1 to F24 work alone)."
             << QStringList { mail, "" } << false;
+        QTest::newRow("a bar would cut the line: refused")
+            << 1 << "command" << QList<int> { (Qt::CTRL | Qt::Key_Bar).toCombined(), esc }
+            << "Ctrl+| cannot be a task's key: a task list cannot hold \"|\"." << QStringList { mail, "" } << false;
         QTest::newRow("another task's key is refused, naming it")
             << 1 << "command" << QList<int> { (Qt::CTRL | Qt::ALT | Qt::Key_M).toCombined(), esc }
             << "Ctrl+Alt+M is already the key of the task \"Mail\"." << QStringList { mail, "" } << false;

@@ -440,6 +440,10 @@
         <source>%1 cannot be a task&apos;s key: %2.</source>
         <translation>%1 kann kein Tastenkürzel einer Aufgabe sein: %2.</translation>
     </message>
+    <message>
+        <source>a task list cannot hold &quot;|&quot;</source>
+        <translation>eine Aufgabenliste kann kein „|“ aufnehmen</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>

@@ -440,6 +440,10 @@
         <source>%1 cannot be a task&apos;s key: %2.</source>
         <translation>%1 ne peut pas être le raccourci d’une tâche&#xa0;: %2.</translation>
     </message>
+    <message>
+        <source>a task list cannot hold &quot;|&quot;</source>
+        <translation>une liste de tâches ne peut pas contenir «&#xa0;|&#xa0;»</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>

@@ -372,6 +372,7 @@ QString TfrmDLGListEditor::keyHolder(QKeyCombination key, const QTreeWidgetItem*
 
 void TfrmDLGListEditor::setKeyOf(QTreeWidgetItem* row)
 {
+    commitRename();
     QTreeWidget& view = *m_ui->lvTasks;
     // The row is found again afterwards: nothing may have taken it meanwhile, but a
     // pointer to a row that went would not say so.

@@ -51,7 +51,10 @@ void TfrmDLGTaskKey::take(QKeyCombination key)
 {
     const QString shown = QKeySequence(key).toString(QKeySequence::NativeText);
     QString problem;
-    if (!ParseTaskKey(TaskKeyText(key), &problem)) {
+    // The key's text goes into a field of the list's line, between the separators.
+    if (TaskKeyText(key).contains(u'|'))
+        problem = tr("a task list cannot hold \"|\"");
+    if (!problem.isEmpty() || !ParseTaskKey(TaskKeyText(key), &problem)) {
         refuse(tr("%1 cannot be a task's key: %2.").arg(shown, problem));
         return;
     }
