@@ -6,7 +6,9 @@
 #include "forms/uAsk.h"
 #include "forms/uDLGListEditor.h"
 #include "forms/uDLGTaskEditor.h"
+#include "forms/uDLGTaskKey.h"
 #include "forms/uErrorReport.h"
+#include "forms/uKeyRecorder.h"
 #include "forms/uSharedDialogs.h"
 #include "platform/uPlatform.h"
 
@@ -18,7 +20,9 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPointer>
@@ -63,6 +67,32 @@ void selectRows(TfrmDLGListEditor& editor, const QList<int>& rows)
     view->clearSelection();
     for (int row : rows)
         view->topLevelItem(row)->setSelected(true);
+}
+
+// Next, the key dialog: the keys (QKeyCombination::toCombined()) are pressed on its
+// recorder, in order. *problem gets the reason it shows at the end; *prompt its prompt.
+void pressKeys(TModalDriver& driver, const QList<int>& keys, QString* problem, QString* prompt = nullptr)
+{
+    driver.then<TfrmDLGTaskKey>([keys, problem, prompt](TfrmDLGTaskKey* dialog) {
+        auto* recorder = dialog->findChild<TKeyRecorder*>(QStringLiteral("edKey"));
+        QVERIFY(recorder);
+        QCOMPARE(recorder->accessibleName(), QStringLiteral("Key"));
+        // What the user presses goes to the recorder at once.
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget*>(recorder));
+        if (prompt)
+            *prompt = dialog->findChild<QLabel*>(QStringLiteral("lblPrompt"))->text();
+        for (int key : keys) {
+            const QKeyCombination combination = QKeyCombination::fromCombined(key);
+            QTest::keyClick(recorder, combination.key(), combination.keyboardModifiers());
+        }
+        *problem = dialog->findChild<QLabel*>(QStringLiteral("lblProblem"))->text();
+    });
+}
+
+// The key as the Key column shows it.
+QString native(const QString& portable)
+{
+    return QKeySequence::fromString(portable, QKeySequence::PortableText).toString(QKeySequence::NativeText);
 }
 
 enum class CloseWay { Ok, Cancel, Exit, CloseBox, Escape };
@@ -181,6 +211,9 @@ private slots:
         QTest::newRow("Move Down") << "actTaskMoveDown"
                                    << "Task"
                                    << "Move Do&wn" << QKeySequence(Qt::CTRL | Qt::Key_Down);
+        QTest::newRow("Set Key") << "actTaskSetKey"
+                                 << "Task"
+                                 << "Set &Key..." << QKeySequence(Qt::CTRL | Qt::Key_K);
     }
 
     // The window carries every action, so each shortcut works without a tool bar button.
@@ -216,21 +249,39 @@ private slots:
                     : action->objectName().isEmpty() ? QStringLiteral("_")
                                                      : action->objectName());
         QCOMPARE(bar.join(u' '),
-            QStringLiteral("actFileNew actFileOpen | actFileSave _ actFileSaveAs _ actTaskAdd actTaskSelect "
-                           "actTaskEdit | actTaskDelete _ actTaskExecute | actTaskMoveUp actTaskMoveDown"));
-        for (const char* move : { "actTaskMoveUp", "actTaskMoveDown" })
+            QStringLiteral(
+                "actFileNew actFileOpen | actFileSave _ actFileSaveAs _ actTaskAdd actTaskSelect "
+                "actTaskEdit actTaskSetKey | actTaskDelete _ actTaskExecute | actTaskMoveUp actTaskMoveDown"));
+        for (const char* move : { "actTaskMoveUp", "actTaskMoveDown", "actTaskSetKey" })
             QVERIFY2(!editor.findChild<QAction*>(QString::fromLatin1(move))->icon().isNull(), move);
 
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
         QTreeWidget* view = rowsOf(editor);
         QCOMPARE(view->headerItem()->text(0), QStringLiteral("Name"));
         QCOMPARE(view->headerItem()->text(1), QStringLiteral("Filename"));
+        QCOMPARE(view->headerItem()->text(2), QStringLiteral("Key"));
         QCOMPARE(view->header()->sectionSize(0), 150);
-        QVERIFY(view->header()->stretchLastSection());
+        // Filename takes the room that Name and Key leave; Key shows a long key whole.
+        QCOMPARE(view->header()->sectionResizeMode(1), QHeaderView::Stretch);
+        QCOMPARE(view->header()->sectionSize(0) + view->header()->sectionSize(1) + view->header()->sectionSize(2),
+            view->viewport()->width());
+        const QString longKey
+            = QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F12).toString(QKeySequence::NativeText);
+        QVERIFY(view->fontMetrics().horizontalAdvance(longKey) < view->header()->sectionSize(2));
         QVERIFY(!view->header()->sectionsClickable());
         QCOMPARE(view->selectionMode(), QAbstractItemView::ExtendedSelection);
         QCOMPARE(view->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(view->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(view->cursor().shape(), Qt::PointingHandCursor);
+
+        // The context menu of the rows: the task commands.
+        QStringList menu;
+        for (QAction* action : editor.findChild<QMenu*>(QStringLiteral("popTasks"))->actions())
+            menu.append(action->isSeparator() ? QStringLiteral("|") : action->objectName());
+        QCOMPARE(menu.join(u' '),
+            QStringLiteral("actTaskAdd actTaskSelect actTaskEdit actTaskRename actTaskSetKey | actTaskMoveUp "
+                           "actTaskMoveDown | actTaskDelete actTaskExecute"));
     }
 
     void moveRows_data()
@@ -1175,7 +1226,230 @@ private slots:
         QCOMPARE(fileBytes(script), QByteArray("/tmp\r\n"));
     }
 
-    // Loading and saving back rewrites every task line in the writer's form and drops the rest.
+    void setKey_data()
+    {
+        QTest::addColumn<int>("row"); // 0: Mail, which has Ctrl+Alt+M; 1: Notes, without a key
+        QTest::addColumn<QString>("how"); // the command, Ctrl+K on the list, or a double click on the key
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QString>("problem");
+        QTest::addColumn<QStringList>("keysAfter");
+        QTest::addColumn<bool>("changed");
+        const QString mail = QStringLiteral("Ctrl+Alt+M");
+        const int esc = Qt::Key_Escape;
+        QTest::newRow("a key for Notes") << 1 << "command"
+                                         << QList<int> { (Qt::CTRL | Qt::ALT | Qt::Key_N).toCombined() } << QString()
+                                         << QStringList { mail, "Ctrl+Alt+N" } << true;
+        QTest::newRow("F7 alone, by Ctrl+K")
+            << 1 << "Ctrl+K" << QList<int> { Qt::Key_F7 } << QString() << QStringList { mail, "F7" } << true;
+        QTest::newRow("double click on the key: another key")
+            << 0 << "double click" << QList<int> { (Qt::META | Qt::SHIFT | Qt::Key_F).toCombined() } << QString()
+            << QStringList { "Meta+Shift+F", "" } << true;
+        QTest::newRow("a letter alone is refused, recording goes on")
+            << 1 << "command" << QList<int> { Qt::Key_L, (Qt::CTRL | Qt::ALT | Qt::Key_L).toCombined() }
+            << "L cannot be a task's key: it needs Ctrl, Alt or Meta (only F1 to F24 work alone)."
+            << QStringList { mail, "Ctrl+Alt+L" } << true;
+        QTest::newRow("Shift alone does not make a key, Escape then cancels")
+            << 1 << "command" << QList<int> { (Qt::SHIFT | Qt::Key_A).toCombined(), esc }
+            << "Shift+A cannot be a task's key: it needs Ctrl, Alt or Meta (only F1 to F24 work alone)."
+            << QStringList { mail, "" } << false;
+        QTest::newRow("a bar would cut the line: refused")
+            << 1 << "command" << QList<int> { (Qt::CTRL | Qt::Key_Bar).toCombined(), esc }
+            << "Ctrl+| cannot be a task's key: a task list cannot hold \"|\"." << QStringList { mail, "" } << false;
+        QTest::newRow("another task's key is refused, naming it")
+            << 1 << "command" << QList<int> { (Qt::CTRL | Qt::ALT | Qt::Key_M).toCombined(), esc }
+            << "Ctrl+Alt+M is already the key of the task \"Mail\"." << QStringList { mail, "" } << false;
+        QTest::newRow("a modifier alone records nothing")
+            << 1 << "command" << QList<int> { (Qt::CTRL | Qt::Key_Control).toCombined(), Qt::Key_F9 } << QString()
+            << QStringList { mail, "F9" } << true;
+        QTest::newRow("the task's own key again: unchanged")
+            << 0 << "command" << QList<int> { (Qt::CTRL | Qt::ALT | Qt::Key_M).toCombined() } << QString()
+            << QStringList { mail, "" } << false;
+        QTest::newRow("Escape keeps the key")
+            << 0 << "command" << QList<int> { esc } << QString() << QStringList { mail, "" } << false;
+        QTest::newRow("Backspace clears")
+            << 0 << "Ctrl+K" << QList<int> { Qt::Key_Backspace } << QString() << QStringList { "", "" } << true;
+        QTest::newRow("Delete clears") << 0 << "command" << QList<int> { Qt::Key_Delete } << QString()
+                                       << QStringList { "", "" } << true;
+        QTest::newRow("Backspace on a task without a key: unchanged")
+            << 1 << "command" << QList<int> { Qt::Key_Backspace } << QString() << QStringList { mail, "" } << false;
+    }
+
+    // Set Key records the next key combination pressed on the recorder; the Key column shows
+    // it and Save writes it as the third field. Escape cancels, Backspace and Delete clear;
+    // what cannot be a task's key, or is another task's, is refused with the reason while
+    // recording goes on.
+    void setKey()
+    {
+        QFETCH(int, row);
+        QFETCH(QString, how);
+        QFETCH(QList<int>, keys);
+        QFETCH(QString, problem);
+        QFETCH(QStringList, keysAfter);
+        QFETCH(bool, changed);
+        const QStringList names { "Mail", "Notes" };
+        const auto lines = [&names](const QStringList& fields) {
+            QStringList result;
+            for (int i = 0; i < names.size(); ++i) {
+                const QString task
+                    = names[i] + QStringLiteral("|/home/me/") + names[i].toLower() + QStringLiteral(".pnts|");
+                result.append(task + fields[i] + QStringLiteral("|||"));
+            }
+            return result;
+        };
+        const QString list = listFile(QStringLiteral("keys.pntl"), lines({ "Ctrl+Alt+M", "" }));
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTreeWidget* view = rowsOf(editor);
+        view->setFocus();
+        view->setCurrentItem(view->topLevelItem(row));
+        selectRows(editor, { row });
+
+        TModalDriver driver;
+        QString shownProblem;
+        QString prompt;
+        pressKeys(driver, keys, &shownProblem, &prompt);
+        if (how == QLatin1String("command")) {
+            trigger(editor, "actTaskSetKey");
+        } else if (how == QLatin1String("Ctrl+K")) {
+            QTest::keyClick(view, Qt::Key_K, Qt::ControlModifier);
+        } else {
+            // What a window system sends: press, release, press, double click, release.
+            const QPoint at = view->visualRect(view->model()->index(row, 2)).center();
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mousePress(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, at);
+        }
+        VerifyModalDriver(driver);
+        QCOMPARE(prompt,
+            QStringLiteral("Press the key combination that is to run the task \"%1\" from anywhere.").arg(names[row]));
+        QCOMPARE(shownProblem, problem);
+        QCOMPARE(editor.ListModified, changed);
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(view->topLevelItem(i)->text(2), native(keysAfter[i]));
+        QCOMPARE(m_reports, QStringList());
+
+        trigger(editor, "actFileSave");
+        QCOMPARE(fileBytes(list), crlfLines(lines(keysAfter)));
+    }
+
+    // Every key stays with its task whatever happens to the rows around it: moves, a
+    // deletion, a drop and Select; a third field that is no key is shown as it is, marked,
+    // and written back unchanged.
+    void keysFollowTheirTasks()
+    {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("follow")));
+        const QString dropped = path(QStringLiteral("follow/dropped.pnts"));
+        const QString selected = path(QStringLiteral("follow/selected.pnts"));
+        putBytes(dropped, "/tmp\r\n");
+        putBytes(selected, "/tmp\r\n");
+        const QString list = listFile(QStringLiteral("follow/keys.pntl"),
+            { "A|a|Ctrl+Alt+A|||", "B|b||||", "C|c|F5|||", "D|d|two words|||", "E|e|Meta+E|||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTreeWidget* view = rowsOf(editor);
+        view->setFocus();
+
+        QTreeWidgetItem* d = view->topLevelItem(3);
+        QCOMPARE(d->text(2), QStringLiteral("two words"));
+        QCOMPARE(d->toolTip(2), QStringLiteral("Not a usable key: it is not one key combination."));
+        QVERIFY(d->font(2).italic());
+        QVERIFY(!view->topLevelItem(0)->font(2).italic());
+
+        view->setCurrentItem(view->topLevelItem(2));
+        selectRows(editor, { 2 });
+        QTest::keyClick(view, Qt::Key_Up, Qt::ControlModifier); // A C B D E
+        view->setCurrentItem(view->topLevelItem(0));
+        selectRows(editor, { 0 });
+        QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier); // C A B D E
+        QTest::keyClick(view, Qt::Key_Down, Qt::ControlModifier); // C B A D E
+        selectRows(editor, { 1 });
+        TModalDriver driver;
+        driver.answer(mrYes);
+        trigger(editor, "actTaskDelete"); // C A D E
+        QMimeData drop;
+        drop.setUrls({ QUrl::fromLocalFile(dropped) });
+        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &drop, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor, &enter);
+        QDropEvent dropEvent(QPoint(100, 100), Qt::CopyAction, &drop, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&editor, &dropEvent);
+        driver.choose(selected);
+        trigger(editor, "actTaskSelect");
+        VerifyModalDriver(driver);
+
+        QCOMPARE(names(editor), QStringList({ "C", "A", "D", "E", "dropped", "selected" }));
+        const QStringList keys { "F5", "Ctrl+Alt+A", "", "Meta+E", "", "" };
+        for (int i = 0; i < keys.size(); ++i) {
+            if (!keys[i].isEmpty())
+                QCOMPARE(view->topLevelItem(i)->text(2), native(keys[i]));
+        }
+        QCOMPARE(view->topLevelItem(2)->text(2), QStringLiteral("two words"));
+        QCOMPARE(view->topLevelItem(4)->text(2), QString());
+        trigger(editor, "actFileSave");
+        QCOMPARE(fileBytes(list),
+            crlfLines({ "C|c|F5|||", "A|a|Ctrl+Alt+A|||", "D|d|two words|||", "E|e|Meta+E|||",
+                "dropped|" + dropped + "||||", "selected|" + selected + "||||" }));
+        QCOMPARE(m_reports, QStringList());
+    }
+
+    void keyCell_data()
+    {
+        QTest::addColumn<QString>("field"); // the task's third field
+        QTest::addColumn<QString>("working"); // what the desktop binds for it; empty: as asked
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("no key: the list keeps its bytes") << ""
+                                                          << ""
+                                                          << ""
+                                                          << "";
+        QTest::newRow("a key") << "Ctrl+Alt+M"
+                               << "" << native("Ctrl+Alt+M") << "";
+        QTest::newRow("bound as asked") << "Ctrl+Alt+M"
+                                        << "Ctrl+Alt+M" << native("Ctrl+Alt+M") << "";
+        QTest::newRow("bound under another key")
+            << "Ctrl+Alt+M"
+            << "Meta+M" << native("Meta+M")
+            << "The list asks for " + native("Ctrl+Alt+M") + "; the desktop binds " + native("Meta+M") + ".";
+        QTest::newRow("no modifier") << "Q"
+                                     << ""
+                                     << "Q"
+                                     << "Not a usable key: it needs Ctrl, Alt or Meta (only F1 to F24 work alone).";
+        QTest::newRow("two keys") << "Ctrl+A, Ctrl+B"
+                                  << ""
+                                  << "Ctrl+A, Ctrl+B"
+                                  << "Not a usable key: it is not one key combination.";
+    }
+
+    // The Key column shows a task's key in the user's words, or the key that works where the
+    // desktop bound it otherwise, saying so; a field that is no key is shown as it is, with
+    // the reason. Whatever is shown, Save writes the field back as it was.
+    void keyCell()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, working);
+        QFETCH(QString, shown);
+        QFETCH(QString, toolTip);
+        const QByteArray bytes = crlfLines({ "Task|t.pnts|" + field + "|||", "Other|o.pnts||||" });
+        const QString list = path(QStringLiteral("cell.pntl"));
+        putBytes(list, bytes);
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        if (!working.isEmpty())
+            editor.setWorkingKeys({ { field, QKeySequence::fromString(working, QKeySequence::PortableText)[0] } });
+        const QTreeWidgetItem* row = rowsOf(editor)->topLevelItem(0);
+        QCOMPARE(row->text(2), shown);
+        QCOMPARE(row->toolTip(2), toolTip);
+        QCOMPARE(rowsOf(editor)->topLevelItem(1)->text(2), QString());
+        trigger(editor, "actFileSave");
+        QCOMPARE(fileBytes(list), bytes);
+    }
+
+    // Loading and saving back rewrites every task line in the writer's form and drops the rest;
+    // a third field, a key or not, is kept as it was.
     void loadSaveNormalises()
     {
         const QString list = path(QStringLiteral("mixed.pntl"));
@@ -1186,7 +1460,7 @@ private slots:
         trigger(editor, "actFileSave");
         QCOMPARE(m_reports, QStringList());
         QCOMPARE(fileBytes(list),
-            QByteArray("Name A|a.pnts||||\r\n|only||||\r\nA|B||||\r\nD|||||\r\n|||||\r\n x | y ||||\r\n"));
+            QByteArray("Name A|a.pnts||||\r\n|only|path|||\r\nA|B|extra|||\r\nD||E|||\r\n|||||\r\n x | y ||||\r\n"));
     }
 
     // A failed save leaves the old file as it was; the list keeps its name and stays

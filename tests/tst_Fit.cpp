@@ -7,6 +7,7 @@
 #include "forms/uDLGListEditor.h"
 #include "forms/uDLGSettings.h"
 #include "forms/uDLGTaskEditor.h"
+#include "forms/uDLGTaskKey.h"
 #include "forms/uSharedDialogs.h"
 
 #include <QAbstractButton>
@@ -41,6 +42,7 @@ void addFormRows(bool withDefaultFont)
         { "settings", [] { return new TfrmDLGSettings; }, QSize(439, 144) },
         { "task list editor", [] { return new TfrmDLGListEditor; }, QSize(677, 452) },
         { "task script editor", [] { return new TfrmDLGTaskEditor; }, QSize(792, 572) },
+        { "key dialog", [] { return new TfrmDLGTaskKey(QStringLiteral("Mail"), {}); }, QSize(440, 190) },
     };
     QList<int> fonts { 14, 18 };
     if (withDefaultFont)

@@ -5,6 +5,7 @@
 #include "forms/uDLGListEditor.h"
 #include "forms/uDLGSettings.h"
 #include "forms/uDLGTaskEditor.h"
+#include "forms/uDLGTaskKey.h"
 #include "forms/uSharedDialogs.h"
 
 #include <QApplication>
@@ -53,6 +54,9 @@ void tst_FormFrames::frame_data()
                               << Qt::WindowStates() << Qt::NonModal << false << fixedDialog;
     QTest::newRow("task list editor") << MakeForm([] { return new TfrmDLGListEditor; }) << QSize(677, 452) << true
                                       << Qt::WindowStates() << Qt::ApplicationModal << true << fixedDialog;
+    QTest::newRow("key dialog") << MakeForm([] { return new TfrmDLGTaskKey(QStringLiteral("Mail"), {}); })
+                                << QSize(440, 190) << true << Qt::WindowStates() << Qt::ApplicationModal << true
+                                << fixedDialog;
     QTest::newRow("task script editor") << MakeForm([] { return new TfrmDLGTaskEditor; }) << QSize(792, 572) << false
                                         << Qt::WindowStates(Qt::WindowMaximized) << Qt::NonModal << true
                                         << editorWindow;

@@ -50,10 +50,11 @@ void tst_Icons::appIconHasEverySize()
 namespace {
 
 // The pictures the tray menu and the two editors ask for.
-const char* const BundledNames[] = { "document-new", "document-open", "document-save", "document-save-as",
-    "application-exit", "edit-cut", "edit-copy", "edit-paste", "edit-delete", "list-add", "list-remove",
-    "document-edit", "document-properties", "system-run", "preferences-system", "folder", "text-x-generic",
-    "insert-text", "media-playback-start", "accessories-text-editor", "window-close" };
+const char* const BundledNames[]
+    = { "document-new", "document-open", "document-save", "document-save-as", "application-exit", "edit-cut",
+          "edit-copy", "edit-paste", "edit-delete", "list-add", "list-remove", "document-edit", "document-properties",
+          "system-run", "preferences-system", "folder", "text-x-generic", "insert-text", "media-playback-start",
+          "accessories-text-editor", "window-close", "preferences-desktop-keyboard-shortcuts" };
 
 void addNameRows()
 {

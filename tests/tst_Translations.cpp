@@ -11,8 +11,10 @@
 #include "forms/uDLGListEditor.h"
 #include "forms/uDLGSettings.h"
 #include "forms/uDLGTaskEditor.h"
+#include "forms/uDLGTaskKey.h"
 #include "forms/uErrorReport.h"
 #include "forms/uFileNameEdit.h"
+#include "forms/uKeyRecorder.h"
 #include "forms/uModalResult.h"
 #include "forms/uSharedDialogs.h"
 #include "platform/uAutostart.h"
@@ -301,6 +303,8 @@ private:
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
         shown.window(&editor);
+        shown.accelerators(&editor);
+        taskKeys(shown, editor);
 
         TModalDriver driver;
         editor.ListModified = true;
@@ -326,6 +330,32 @@ private:
         VerifyModalDriver(driver);
         for (const QString& question : driver.questions())
             shown.add(QStringLiteral("question"), question);
+    }
+
+    // The Key column's reasons, and the key dialog with the reasons it gives for a key.
+    void taskKeys(TShownTexts& shown, TfrmDLGListEditor& editor)
+    {
+        const QString list = path(QStringLiteral("keys.pntl"));
+        putBytes(list, "Mail|m.pnts|Ctrl+Alt+M|||\r\nNotes|n.pnts|two words|||\r\n");
+        editor.LoadTaskList(list);
+        editor.setWorkingKeys({ { QStringLiteral("Ctrl+Alt+M"), Qt::META | Qt::Key_M } });
+        auto* view = editor.findChild<QTreeWidget*>(QStringLiteral("lvTasks"));
+        for (int row = 0; row < view->topLevelItemCount(); ++row)
+            shown.add(QStringLiteral("key reason"), view->topLevelItem(row)->toolTip(2));
+        view->topLevelItem(1)->setSelected(true);
+        TModalDriver driver;
+        driver.then<TfrmDLGTaskKey>([&shown](TfrmDLGTaskKey* dialog) {
+            shown.window(dialog);
+            auto* recorder = dialog->findChild<TKeyRecorder*>(QStringLiteral("edKey"));
+            const auto* problem = dialog->findChild<QLabel*>(QStringLiteral("lblProblem"));
+            QTest::keyClick(recorder, Qt::Key_L);
+            shown.add(QStringLiteral("key refused"), problem->text());
+            QTest::keyClick(recorder, Qt::Key_M, Qt::ControlModifier | Qt::AltModifier);
+            shown.add(QStringLiteral("key taken"), problem->text());
+            QTest::keyClick(recorder, Qt::Key_Escape);
+        });
+        trigger(editor, "actTaskSetKey");
+        VerifyModalDriver(driver);
     }
 
     void taskEditor(TShownTexts& shown)

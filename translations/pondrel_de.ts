@@ -307,6 +307,30 @@
         <translation>Nach un&amp;ten</translation>
     </message>
     <message>
+        <source>Key</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>Set &amp;Key...</source>
+        <translation>Tastenkürzel &amp;festlegen...</translation>
+    </message>
+    <message>
+        <source>Set the key that runs the selected task from anywhere</source>
+        <translation>Das Tastenkürzel festlegen, das die gewählte Aufgabe von überall aus startet</translation>
+    </message>
+    <message>
+        <source>Not a usable key: %1.</source>
+        <translation>Kein verwendbares Tastenkürzel: %1.</translation>
+    </message>
+    <message>
+        <source>The list asks for %1; the desktop binds %2.</source>
+        <translation>Die Liste verlangt %1, die Arbeitsumgebung belegt %2.</translation>
+    </message>
+    <message>
+        <source>%1 is already the key of the task &quot;%2&quot;.</source>
+        <translation>%1 ist bereits das Tastenkürzel der Aufgabe „%2“.</translation>
+    </message>
+    <message>
         <source>A task name cannot contain &quot;|&quot; or a line break.</source>
         <translation>Ein Aufgabenname darf weder „|“ noch einen Zeilenumbruch enthalten.</translation>
     </message>
@@ -388,6 +412,37 @@
     <message>
         <source>File has changed, save first?</source>
         <translation>Die Datei wurde geändert. Zuerst speichern?</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmDLGTaskKey</name>
+    <message>
+        <source>Set Key</source>
+        <translation>Tastenkürzel festlegen</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>Backspace or Delete: no key. Escape: cancel.</source>
+        <translation>Rücktaste oder Entf: kein Tastenkürzel. Esc: abbrechen.</translation>
+    </message>
+    <message>
+        <source>Press the key combination that is to run the task &quot;%1&quot; from anywhere.</source>
+        <translation>Drücken Sie die Tastenkombination, die die Aufgabe „%1“ von überall aus starten soll.</translation>
+    </message>
+    <message>
+        <source>&amp;No Key</source>
+        <translation>&amp;Kein Tastenkürzel</translation>
+    </message>
+    <message>
+        <source>%1 cannot be a task&apos;s key: %2.</source>
+        <translation>%1 kann kein Tastenkürzel einer Aufgabe sein: %2.</translation>
+    </message>
+    <message>
+        <source>a task list cannot hold &quot;|&quot;</source>
+        <translation>eine Aufgabenliste kann kein „|“ aufnehmen</translation>
     </message>
 </context>
 <context>

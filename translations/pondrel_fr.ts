@@ -307,6 +307,30 @@
         <translation>Déplacer vers le &amp;bas</translation>
     </message>
     <message>
+        <source>Key</source>
+        <translation>Raccourci</translation>
+    </message>
+    <message>
+        <source>Set &amp;Key...</source>
+        <translation>&amp;Définir le raccourci…</translation>
+    </message>
+    <message>
+        <source>Set the key that runs the selected task from anywhere</source>
+        <translation>Définir le raccourci qui lance la tâche choisie depuis n’importe où</translation>
+    </message>
+    <message>
+        <source>Not a usable key: %1.</source>
+        <translation>Raccourci inutilisable&#xa0;: %1.</translation>
+    </message>
+    <message>
+        <source>The list asks for %1; the desktop binds %2.</source>
+        <translation>La liste demande %1, le bureau utilise %2.</translation>
+    </message>
+    <message>
+        <source>%1 is already the key of the task &quot;%2&quot;.</source>
+        <translation>%1 est déjà le raccourci de la tâche «&#xa0;%2&#xa0;».</translation>
+    </message>
+    <message>
         <source>A task name cannot contain &quot;|&quot; or a line break.</source>
         <translation>Un nom de tâche ne peut contenir ni «&#xa0;|&#xa0;» ni saut de ligne.</translation>
     </message>
@@ -388,6 +412,37 @@
     <message>
         <source>File has changed, save first?</source>
         <translation>Le fichier a été modifié. L’enregistrer d’abord&#xa0;?</translation>
+    </message>
+</context>
+<context>
+    <name>TfrmDLGTaskKey</name>
+    <message>
+        <source>Set Key</source>
+        <translation>Définir le raccourci</translation>
+    </message>
+    <message>
+        <source>Key</source>
+        <translation>Raccourci</translation>
+    </message>
+    <message>
+        <source>Backspace or Delete: no key. Escape: cancel.</source>
+        <translation>Retour arrière ou Suppr&#xa0;: aucun raccourci. Échap&#xa0;: annuler.</translation>
+    </message>
+    <message>
+        <source>Press the key combination that is to run the task &quot;%1&quot; from anywhere.</source>
+        <translation>Appuyez sur la combinaison de touches qui doit lancer la tâche «&#xa0;%1&#xa0;» depuis n’importe où.</translation>
+    </message>
+    <message>
+        <source>&amp;No Key</source>
+        <translation>&amp;Aucun raccourci</translation>
+    </message>
+    <message>
+        <source>%1 cannot be a task&apos;s key: %2.</source>
+        <translation>%1 ne peut pas être le raccourci d’une tâche&#xa0;: %2.</translation>
+    </message>
+    <message>
+        <source>a task list cannot hold &quot;|&quot;</source>
+        <translation>une liste de tâches ne peut pas contenir «&#xa0;|&#xa0;»</translation>
     </message>
 </context>
 <context>

@@ -213,6 +213,8 @@ void TfrmMain::actApplicationEditorExecute()
         TfrmDLGListEditor editor(isVisible() ? this : nullptr);
         if (platform::fileExists(CurrentListFile))
             editor.LoadTaskList(CurrentListFile);
+        if (m_keys)
+            editor.setWorkingKeys(m_keys->reboundKeys());
         if (editor.exec() == mrOK) {
             // Read again: the file may have changed while the editor was open. Stored first:
             // a path that cannot be stored must not become the current list, or every Exit

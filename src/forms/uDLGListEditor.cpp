@@ -5,6 +5,7 @@
 #include "forms/uActionTable.h"
 #include "forms/uAsk.h"
 #include "forms/uDLGTaskEditor.h"
+#include "forms/uDLGTaskKey.h"
 #include "forms/uErrorReport.h"
 #include "forms/uFileDrop.h"
 #include "forms/uFormFrame.h"
@@ -13,11 +14,14 @@
 #include "forms/uSharedDialogs.h"
 #include "platform/uPlatform.h"
 #include "tasks/uFileTypes.h"
+#include "tasks/uTaskKeys.h"
 #include "tasks/uTaskList.h"
 #include "tasks/uTaskScript.h"
 
 #include <QHeaderView>
+#include <QKeySequence>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -31,6 +35,9 @@ namespace {
 
 constexpr int NameColumn = 0;
 constexpr int FilenameColumn = 1;
+constexpr int KeyColumn = 2;
+// The key cell holds the task's third field as read; its text is what the user reads.
+constexpr int KeyRole = Qt::UserRole;
 
 // A task name goes into a line of the list between the separators: "|" and line breaks
 // would cut the task in two.
@@ -169,6 +176,7 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
             { m_ui->actTaskRename, "edit-rename", &TfrmDLGListEditor::actTaskRenameExecute },
             { m_ui->actTaskMoveUp, "go-up", &TfrmDLGListEditor::actTaskMoveUpExecute },
             { m_ui->actTaskMoveDown, "go-down", &TfrmDLGListEditor::actTaskMoveDownExecute },
+            { m_ui->actTaskSetKey, "preferences-desktop-keyboard-shortcuts", &TfrmDLGListEditor::actTaskSetKeyExecute },
         });
     // Exit has no button; the window carries every shortcut itself.
     addActions(actions);
@@ -181,15 +189,39 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
     m_rowIcon = ThemedIcon(QStringLiteral("text-x-generic"));
     QTreeWidget& view = *m_ui->lvTasks;
     view.setItemDelegate(new TTaskRowDelegate(&view, [this] { ListModified = true; }));
-    // A double click on a name renames the task; elsewhere on the row it does nothing.
+    // A double click on a name renames the task, one on its key records another key; elsewhere
+    // on the row it does nothing.
     connect(&view, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row, int column) {
         if (column == NameColumn)
             m_ui->lvTasks->editItem(row, NameColumn);
+        else if (column == KeyColumn)
+            errorreport::Guarded([this, row] { setKeyOf(row); });
     });
     view.header()->setSectionsClickable(false);
     view.header()->setSectionsMovable(false);
-    // Filename, the last column, stretches to the view's width.
+    // Filename stretches to the view's width; Key, at the right, is as wide as a long key
+    // (or its caption) in the view's font, so that it grows with a larger one.
+    view.header()->setStretchLastSection(false);
+    view.header()->setSectionResizeMode(FilenameColumn, QHeaderView::Stretch);
     view.header()->resizeSection(NameColumn, 150);
+    const QFontMetrics metrics = view.fontMetrics();
+    const int keyWidth
+        = qMax(metrics.horizontalAdvance(
+                   QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_F12).toString(QKeySequence::NativeText)),
+            metrics.horizontalAdvance(view.headerItem()->text(KeyColumn)));
+    view.header()->resizeSection(KeyColumn, keyWidth + 4 * metrics.averageCharWidth());
+
+    m_popTasks = new QMenu(this);
+    m_popTasks->setObjectName(QStringLiteral("popTasks"));
+    m_popTasks->addActions(
+        { m_ui->actTaskAdd, m_ui->actTaskSelect, m_ui->actTaskEdit, m_ui->actTaskRename, m_ui->actTaskSetKey });
+    m_popTasks->addSeparator();
+    m_popTasks->addActions({ m_ui->actTaskMoveUp, m_ui->actTaskMoveDown });
+    m_popTasks->addSeparator();
+    m_popTasks->addActions({ m_ui->actTaskDelete, m_ui->actTaskExecute });
+    view.setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(&view, &QWidget::customContextMenuRequested, this,
+        [this](const QPoint& at) { m_popTasks->popup(m_ui->lvTasks->viewport()->mapToGlobal(at)); });
 
     m_ui->ButtonPanel1->setContentsMargins(6, 6, 6, 6);
     connect(m_ui->ButtonPanel1, &QDialogButtonBox::accepted, this, &TfrmDLGListEditor::acceptList);
@@ -279,14 +311,83 @@ void TfrmDLGListEditor::commitRename()
     static_cast<TTaskRowDelegate*>(m_ui->lvTasks->itemDelegate())->commitOpenEditor();
 }
 
-QTreeWidgetItem* TfrmDLGListEditor::makeRow(const QString& name, const QString& scriptPath) const
+QTreeWidgetItem* TfrmDLGListEditor::makeRow(const QString& name, const QString& scriptPath, const QString& key) const
 {
     auto* row = new QTreeWidgetItem({ name, scriptPath });
     row->setIcon(NameColumn, m_rowIcon);
     // The view has no edit triggers of its own: Rename and a double click on the name edit it,
     // and the delegate edits names only.
     row->setFlags(row->flags() | Qt::ItemIsEditable);
+    row->setData(KeyColumn, KeyRole, key);
+    showKey(row);
     return row;
+}
+
+void TfrmDLGListEditor::showKey(QTreeWidgetItem* row) const
+{
+    const QString field = row->data(KeyColumn, KeyRole).toString();
+    QString problem;
+    const std::optional<QKeyCombination> key = ParseTaskKey(field, &problem);
+    QFont font = m_ui->lvTasks->font();
+    if (!key) {
+        // Kept and written back as it is: the user may mean it for another program.
+        font.setItalic(!problem.isEmpty());
+        row->setFont(KeyColumn, font);
+        row->setText(KeyColumn, field);
+        row->setToolTip(KeyColumn, problem.isEmpty() ? QString() : tr("Not a usable key: %1.").arg(problem));
+        return;
+    }
+    row->setFont(KeyColumn, font);
+    const QString asked = QKeySequence(*key).toString(QKeySequence::NativeText);
+    const auto working = m_workingKeys.constFind(TaskKeyText(*key));
+    if (working == m_workingKeys.cend() || *working == *key) {
+        row->setText(KeyColumn, asked);
+        row->setToolTip(KeyColumn, QString());
+        return;
+    }
+    const QString bound = QKeySequence(*working).toString(QKeySequence::NativeText);
+    row->setText(KeyColumn, bound);
+    row->setToolTip(KeyColumn, tr("The list asks for %1; the desktop binds %2.").arg(asked, bound));
+}
+
+void TfrmDLGListEditor::setWorkingKeys(const QHash<QString, QKeyCombination>& keys)
+{
+    m_workingKeys = keys;
+    const QTreeWidget& view = *m_ui->lvTasks;
+    for (int i = 0; i < view.topLevelItemCount(); ++i)
+        showKey(view.topLevelItem(i));
+}
+
+QString TfrmDLGListEditor::keyHolder(QKeyCombination key, const QTreeWidgetItem* asking) const
+{
+    const QTreeWidget& view = *m_ui->lvTasks;
+    for (int i = 0; i < view.topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* row = view.topLevelItem(i);
+        if (row != asking && ParseTaskKey(row->data(KeyColumn, KeyRole).toString()) == key)
+            return tr("%1 is already the key of the task \"%2\".")
+                .arg(QKeySequence(key).toString(QKeySequence::NativeText), row->text(NameColumn));
+    }
+    return QString();
+}
+
+void TfrmDLGListEditor::setKeyOf(QTreeWidgetItem* row)
+{
+    commitRename();
+    QTreeWidget& view = *m_ui->lvTasks;
+    // The row is found again afterwards: nothing may have taken it meanwhile, but a
+    // pointer to a row that went would not say so.
+    const QPersistentModelIndex at(view.model()->index(view.indexOfTopLevelItem(row), NameColumn));
+    TfrmDLGTaskKey dialog(
+        row->text(NameColumn), [this, row](QKeyCombination key) { return keyHolder(key, row); }, this);
+    if (dialog.exec() != mrOK || !at.isValid())
+        return;
+    row = view.topLevelItem(at.row());
+    const QString key = dialog.key() ? TaskKeyText(*dialog.key()) : QString();
+    if (key == row->data(KeyColumn, KeyRole).toString())
+        return;
+    row->setData(KeyColumn, KeyRole, key);
+    showKey(row);
+    ListModified = true;
 }
 
 void TfrmDLGListEditor::appendTask(const QString& scriptPath)
@@ -313,7 +414,7 @@ void TfrmDLGListEditor::LoadTaskList(const QString& path)
     QList<QTreeWidgetItem*> rows;
     rows.reserve(tasks.size());
     for (const TTask& task : tasks)
-        rows.append(makeRow(task.name, task.scriptPath));
+        rows.append(makeRow(task.name, task.scriptPath, task.key));
 
     ListFileName = path;
     m_ui->lvTasks->clear();
@@ -331,7 +432,7 @@ void TfrmDLGListEditor::SaveTaskList(const QString& path)
     tasks.reserve(view.topLevelItemCount());
     for (int i = 0; i < view.topLevelItemCount(); ++i) {
         const QTreeWidgetItem* row = view.topLevelItem(i);
-        tasks.append({ row->text(NameColumn), row->text(FilenameColumn) });
+        tasks.append({ row->text(NameColumn), row->text(FilenameColumn), row->data(KeyColumn, KeyRole).toString() });
     }
     WriteTaskList(path, tasks);
     ListFileName = path;
@@ -467,6 +568,14 @@ void TfrmDLGListEditor::actTaskRenameExecute()
 {
     if (QTreeWidgetItem* row = selectedRow())
         m_ui->lvTasks->editItem(row, NameColumn);
+}
+
+void TfrmDLGListEditor::actTaskSetKeyExecute()
+{
+    errorreport::Guarded([this] {
+        if (QTreeWidgetItem* row = selectedRow())
+            setKeyOf(row);
+    });
 }
 
 void TfrmDLGListEditor::actTaskMoveUpExecute()

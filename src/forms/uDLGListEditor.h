@@ -3,11 +3,14 @@
 
 #include "forms/uModalForm.h"
 
+#include <QHash>
 #include <QIcon>
+#include <QKeyCombination>
 #include <QString>
 
 #include <memory>
 
+class QMenu;
 class QTreeWidgetItem;
 
 namespace Ui {
@@ -40,6 +43,10 @@ public:
     // the list keeps its file name and stays modified.
     void SaveTaskList(const QString& path);
 
+    // The keys that work under another combination than the list's, because the desktop
+    // bound them so, by the list's key text: the Key column shows the one that works.
+    void setWorkingKeys(const QHash<QString, QKeyCombination>& keys);
+
 public slots:
     void actFileNewExecute();
     void actFileOpenExecute();
@@ -56,6 +63,8 @@ public slots:
     // Each selected task one place up or down: the order of the Launch menu.
     void actTaskMoveUpExecute();
     void actTaskMoveDownExecute();
+    // Records the selected task's global key (Ctrl+K; a double click on a key does the same).
+    void actTaskSetKeyExecute();
 
 private:
     // False when the list had to be saved and could not be: the window then stays open.
@@ -75,8 +84,13 @@ private:
     void appendTask(const QString& scriptPath);
     void moveSelectedRows(int step);
     QTreeWidgetItem* selectedRow() const;
-    QTreeWidgetItem* makeRow(const QString& name, const QString& scriptPath) const;
+    QTreeWidgetItem* makeRow(const QString& name, const QString& scriptPath, const QString& key = {}) const;
+    void setKeyOf(QTreeWidgetItem* row);
+    void showKey(QTreeWidgetItem* row) const;
+    QString keyHolder(QKeyCombination key, const QTreeWidgetItem* asking) const;
 
     std::unique_ptr<Ui::TfrmDLGListEditor> m_ui;
     QIcon m_rowIcon; // ilListNTabs_22px, image 0
+    QMenu* m_popTasks = nullptr;
+    QHash<QString, QKeyCombination> m_workingKeys;
 };

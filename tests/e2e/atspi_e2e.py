@@ -5,8 +5,9 @@
 # brings up at-spi2-registryd) on that private session bus.
 #   atspi_e2e.py <pondrel binary>
 # Walks the stand-in window, the settings dialog, the task list editor, the task script
-# editor and the question: every control has a name and the right role, and the editor's
-# text and the question's text can be read through the Text interface. Then runs broken
+# editor, the key dialog and the question: every control has a name and the right role, and
+# the editor's text and the question's text can be read through the Text interface; a key
+# pressed in the key dialog is saved in the list. Then runs broken
 # tasks (pondrel x.pnts run): the paths that exist reach the recording handler, and one
 # message after the run names the others, read as a screen reader reads it.
 import os
@@ -241,6 +242,41 @@ def script_editor_and_question():
             editor_process.wait(timeout=30 * SCALE)
 
 
+def task_key_dialog():
+    """The task list editor of a list given on the command line: Ctrl+K on a task opens the
+    key dialog, whose controls are named; a key pressed there (XTEST) is saved as the task's."""
+    script = os.path.join(ROOT, "notes.pnts")
+    with open(script, "w") as f:
+        f.write("/home/me/notes.txt\n")
+    task_list = os.path.join(ROOT, "keys.pntl")
+    with open(task_list, "wb") as f:
+        f.write(b"Mail|mail.pnts|Ctrl+Alt+M|||\r\nNotes|" + script.encode() + b"||||\r\n")
+    editor_process = start(task_list)
+    try:
+        editor = window(editor_process, "pondrel Task List Editor")
+        check_window(editor, "dialog", [("push button", "Set Key"), ("table column header", "Key")])
+        press("^pondrel Task List Editor$", "Down", "Down", "ctrl+k")
+        dialog = window(editor_process, "Set Key")
+        check_window(dialog, "dialog", [("text", "Key"), ("push button", "No Key"), ("push button", "Cancel")])
+        # Another task's key is refused and recording goes on; then a free one is taken.
+        press("^Set Key$", "ctrl+alt+m")
+        wait_until(lambda: any(node.name.startswith("Ctrl+Alt+M is already the key of the task")
+                               for node, _ in walk(dialog) if node.getRoleName() == "label"),
+                   20, "the reason a taken key is refused")
+        press("^Set Key$", "ctrl+alt+n")
+        wait_until(lambda: gone(editor_process, "Set Key"), 20, "the key dialog to close")
+        press("^pondrel Task List Editor$", "ctrl+s")
+        wanted = b"Mail|mail.pnts|Ctrl+Alt+M|||\r\nNotes|" + script.encode() + b"|Ctrl+Alt+N|||\r\n"
+        wait_until(lambda: open(task_list, "rb").read() == wanted, 20, "the key saved in the list")
+        press("^pondrel Task List Editor$", "Escape")
+        if editor_process.wait(timeout=30 * SCALE) != 0:
+            fail("the list editor ended with %d" % editor_process.returncode)
+    finally:
+        if editor_process.poll() is None:
+            os.killpg(editor_process.pid, signal.SIGTERM)
+            editor_process.wait(timeout=30 * SCALE)
+
+
 def ends(process, what):
     """Waits for the process to end, which it must with code 0; one left running is stopped."""
     try:
@@ -294,6 +330,7 @@ from gi.repository import GLib  # noqa: E402
 try:
     tray_windows()
     script_editor_and_question()
+    task_key_dialog()
     broken_task_reports()
 except BaseException:
     failures.append("stopped")

@@ -114,6 +114,11 @@ ICONS = {
         for x, y in ((12.5, 5), (4.5, 11), (9.5, 17))),
     "go-up": f'<path d="M11 2.5 L19.5 11 H14.5 V19.5 H7.5 V11 H2.5 Z" fill="{BLUE}" stroke="{BLUE_D}" stroke-linejoin="round"/>',
     "go-down": f'<path d="M11 19.5 L19.5 11 H14.5 V2.5 H7.5 V11 H2.5 Z" fill="{BLUE}" stroke="{BLUE_D}" stroke-linejoin="round"/>',
+    "preferences-desktop-keyboard-shortcuts":
+        f'<rect x="2.5" y="3.5" width="17" height="16" rx="3" stroke="{HALO}" stroke-width="2.6" stroke-opacity="0.85"/>'
+        + f'<rect x="2.5" y="3.5" width="17" height="16" rx="3" fill="{GREY}" stroke="{INK}"/>'
+        + f'<rect x="3.5" y="2.5" width="15" height="13" rx="2.5" fill="{PAPER}" stroke="{INK}"/>'
+        + f'<path d="M8 5.5 V12.5 M14 5.5 L8.5 9 L14 12.5" stroke="{BLUE_D}" stroke-width="2" stroke-linecap="round" stroke-linejoin="round"/>',
     "media-playback-start": f'<path d="M5.5 3 V19 L18.5 11 Z" fill="{GREEN}" stroke="{GREEN_D}" stroke-linejoin="round"/>',
     "application-exit": f'<path d="M3.5 1.5 H13.5 V20.5 H3.5 Z" fill="#c17d11" stroke="#8f5902"/>'
         + f'<circle cx="11" cy="11.5" r="1" fill="{YELLOW}"/>'
