@@ -1,33 +1,9 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #include "forms/uKeyRecorder.h"
 
+#include "tasks/uTaskKeys.h"
+
 #include <QKeyEvent>
-
-namespace {
-
-bool IsModifierKey(int key)
-{
-    switch (key) {
-    case Qt::Key_Shift:
-    case Qt::Key_Control:
-    case Qt::Key_Meta:
-    case Qt::Key_Alt:
-    case Qt::Key_AltGr:
-    case Qt::Key_CapsLock:
-    case Qt::Key_NumLock:
-    case Qt::Key_ScrollLock:
-    case Qt::Key_Super_L:
-    case Qt::Key_Super_R:
-    case Qt::Key_Hyper_L:
-    case Qt::Key_Hyper_R:
-    case Qt::Key_unknown:
-        return true;
-    default:
-        return false;
-    }
-}
-
-} // namespace
 
 TKeyRecorder::TKeyRecorder(QWidget* parent)
     : QKeySequenceEdit(parent)
@@ -38,7 +14,7 @@ void TKeyRecorder::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
     const int key = event->key();
-    if (event->isAutoRepeat() || IsModifierKey(key))
+    if (event->isAutoRepeat() || IsModifierKey(key) || key == Qt::Key_unknown)
         return;
     // The keypad's flag is left out: a desktop binds the key, wherever it sits.
     const Qt::KeyboardModifiers held

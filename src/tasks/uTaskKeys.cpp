@@ -7,7 +7,14 @@
 
 namespace {
 
-bool isModifierKey(Qt::Key key)
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("TaskKeys", text);
+}
+
+} // namespace
+
+bool IsModifierKey(int key)
 {
     switch (key) {
     case Qt::Key_Shift:
@@ -28,13 +35,6 @@ bool isModifierKey(Qt::Key key)
     }
 }
 
-QString translated(const char* text)
-{
-    return QCoreApplication::translate("TaskKeys", text);
-}
-
-} // namespace
-
 std::optional<QKeyCombination> ParseTaskKey(const QString& text, QString* problem)
 {
     auto refuse = [problem](const char* why) -> std::optional<QKeyCombination> {
@@ -45,7 +45,7 @@ std::optional<QKeyCombination> ParseTaskKey(const QString& text, QString* proble
     if (text.trimmed().isEmpty())
         return std::nullopt;
     const QKeySequence sequence = QKeySequence::fromString(text.trimmed(), QKeySequence::PortableText);
-    if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown || isModifierKey(sequence[0].key()))
+    if (sequence.count() != 1 || sequence[0].key() == Qt::Key_unknown || IsModifierKey(sequence[0].key()))
         return refuse(QT_TRANSLATE_NOOP("TaskKeys", "it is not one key combination"));
     const QKeyCombination key = sequence[0];
     const bool functionKey = key.key() >= Qt::Key_F1 && key.key() <= Qt::Key_F24;

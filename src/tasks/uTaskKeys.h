@@ -14,6 +14,9 @@
 // The global keys of a task list. A task's key is one key combination with Ctrl, Alt or Meta
 // (Shift alone is how text is typed), or one of F1 to F24 alone.
 
+// A key that only modifies others (Ctrl, Shift, the locks, ...): no task key on its own.
+bool IsModifierKey(int key);
+
 // The key that text names, or nothing (with the reason in the user's words in *problem,
 // when given) when it names no key, several, or one without a modifier. Empty text names
 // no key and has no problem.

@@ -21,9 +21,7 @@ run_unprivileged "$here/$(basename "$0")" "$bin"
 root=$PONDREL_SCRATCH
 use_scratch_home
 export GSETTINGS_BACKEND=memory
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap cleanup EXIT
+end_started_on_exit
 . "$here/wait.sh"
 on_fail 'tail -20 "$root/shell.log"'
 

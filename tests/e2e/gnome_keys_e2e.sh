@@ -26,9 +26,7 @@ media_keys=/usr/libexec/gsd-media-keys
 run_unprivileged "$here/$(basename "$0")" "$bin" "$keys"
 root=$PONDREL_SCRATCH
 use_scratch_home
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap cleanup EXIT
+end_started_on_exit
 . "$here/wait.sh"
 log="$root/opened.log"
 : > "$log"

@@ -20,9 +20,7 @@ done
 run_unprivileged "$here/$(basename "$0")" "$bin"
 root=$PONDREL_SCRATCH
 use_scratch_home
-pids=()
-cleanup() { for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true; }
-trap cleanup EXIT
+end_started_on_exit
 . "$here/wait.sh"
 on_fail 'cat "$root/sway.log" "$root/pondrel.out" 2>/dev/null | tail -20'
 

@@ -49,3 +49,9 @@ use_scratch_home() {
     mkdir -p "$XDG_CONFIG_HOME/Wendle"
     export DBUS_SESSION_BUS_ADDRESS=$bus
 }
+
+# The processes a test starts in the background go into pids; they end when the test does.
+end_started_on_exit() {
+    pids=()
+    trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true' EXIT
+}
