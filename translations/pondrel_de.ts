@@ -456,6 +456,14 @@
         <source>Tray launcher that opens sets of files and folders</source>
         <translation>Starter im Infobereich, der Gruppen von Dateien und Ordnern öffnet</translation>
     </message>
+    <message>
+        <source>Windows has no global key for it</source>
+        <translation>Windows kann diese Taste nicht global belegen</translation>
+    </message>
+    <message>
+        <source>another program already uses this key</source>
+        <translation>ein anderes Programm verwendet diese Tastenkombination bereits</translation>
+    </message>
 </context>
 <context>
     <name>usage</name>

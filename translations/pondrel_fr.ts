@@ -456,6 +456,14 @@
         <source>Tray launcher that opens sets of files and folders</source>
         <translation>Lanceur de la zone de notification qui ouvre des ensembles de fichiers et de dossiers</translation>
     </message>
+    <message>
+        <source>Windows has no global key for it</source>
+        <translation>Windows ne peut pas en faire un raccourci global</translation>
+    </message>
+    <message>
+        <source>another program already uses this key</source>
+        <translation>un autre programme utilise déjà ce raccourci</translation>
+    </message>
 </context>
 <context>
     <name>usage</name>
