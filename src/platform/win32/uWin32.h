@@ -89,7 +89,8 @@ public:
     // False when the window could not be made: no key binds then.
     bool valid() const;
     // Binds the key (modifiers: THotkeyModifier bits) for the whole session; holding it
-    // down reports one press. Returns its id, or 0 with the system's error code in *error.
+    // down reports one press (MOD_NOREPEAT: Wine 8 ignores it and reports each repeat).
+    // Returns its id, or 0 with the system's error code in *error.
     int bind(unsigned modifiers, unsigned virtualKey, unsigned long* error = nullptr);
     // Releases a bound key; an id that is not bound is ignored.
     void release(int id);
