@@ -2,6 +2,7 @@
 #include "Expect.h"
 #include "TestFiles.h"
 #include "platform/uFileError.h"
+#include "tasks/uTaskKeys.h"
 #include "tasks/uTaskList.h"
 
 #include <QFile>
@@ -36,6 +37,10 @@ private slots:
     void writeEmptyListGivesEmptyFile();
     void readThenWriteNormalises();
     void readMissingListThrows();
+    void keyFieldRoundTrips();
+    void parseTaskKey_data();
+    void parseTaskKey();
+    void firstTaskKeepsAKey();
 
 private:
     QTemporaryDir m_dir;
@@ -169,13 +174,13 @@ void tst_TaskList::readThenWriteNormalises()
     WriteTaskList(path, ReadTaskList(path));
     QCOMPARE(fileBytes(path),
         QByteArray("First|/one.pnts||||\r\n"
-                   "Second|two.pnts||||\r\n"
-                   "Third|||||\r\n"
+                   "Second|two.pnts|extra|||\r\n"
+                   "Third|| x|||\r\n"
                    "First|/one.pnts||||\r\n"));
     // Written once more it stays the same.
     WriteTaskList(path, ReadTaskList(path));
     QCOMPARE(fileBytes(path),
-        QByteArray("First|/one.pnts||||\r\nSecond|two.pnts||||\r\nThird|||||\r\nFirst|/one.pnts||||\r\n"));
+        QByteArray("First|/one.pnts||||\r\nSecond|two.pnts|extra|||\r\nThird|| x|||\r\nFirst|/one.pnts||||\r\n"));
 }
 
 void tst_TaskList::readMissingListThrows()
@@ -183,6 +188,93 @@ void tst_TaskList::readMissingListThrows()
     // The readers' callers skip a missing list before reading; reading one anyway is an error.
     const QString path = m_dir.filePath(QStringLiteral("missing.pntl"));
     EXPECT_FILE_ERROR(ReadTaskList(path), QStringLiteral("Unable to open file \"%1\": ").arg(path));
+}
+
+// The key is the third field; a list without keys keeps its bytes, and a third field that is
+// no usable key survives a write, as the user wrote it.
+void tst_TaskList::keyFieldRoundTrips()
+{
+    const QString path = m_dir.filePath(QStringLiteral("keys.pntl"));
+    const QByteArray bytes("Mail|/home/me/mail.pnts|Ctrl+Alt+M|||\r\n"
+                           "Plain|/p.pnts||||\r\n"
+                           "Odd|/o.pnts|hello|||\r\n");
+    putBytes(path, bytes);
+    const QList<TTask> tasks = ReadTaskList(path);
+    QCOMPARE(tasks.size(), 3);
+    QCOMPARE(tasks.at(0).key, QStringLiteral("Ctrl+Alt+M"));
+    QCOMPARE(tasks.at(1).key, QString());
+    WriteTaskList(path, tasks);
+    QCOMPARE(fileBytes(path), bytes);
+    QCOMPARE(TaskListLine({ "Mail", "/m.pnts", "Meta+F7" }), QStringLiteral("Mail|/m.pnts|Meta+F7|||"));
+}
+
+void tst_TaskList::parseTaskKey_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("key"); // portable text of the key, empty for none
+    QTest::addColumn<bool>("problem");
+
+    QTest::newRow("empty") << ""
+                           << "" << false;
+    QTest::newRow("blank") << "  "
+                           << "" << false;
+    QTest::newRow("ctrl alt") << "Ctrl+Alt+M"
+                              << "Ctrl+Alt+M" << false;
+    QTest::newRow("meta function key") << "Meta+F7"
+                                       << "Meta+F7" << false;
+    QTest::newRow("other case, blanks") << " ctrl+shift+x "
+                                        << "Ctrl+Shift+X" << false;
+    QTest::newRow("function key alone") << "F9"
+                                        << "F9" << false;
+    QTest::newRow("F24 alone") << "F24"
+                               << "F24" << false;
+    QTest::newRow("letter alone") << "M"
+                                  << "" << true;
+    QTest::newRow("shift is no modifier") << "Shift+M"
+                                          << "" << true;
+    QTest::newRow("two keys") << "Ctrl+A, Ctrl+B"
+                              << "" << true;
+    QTest::newRow("text") << "hello world"
+                          << "" << true;
+    QTest::newRow("modifier alone") << "Ctrl"
+                                    << "" << true;
+    QTest::newRow("unknown key") << "Ctrl+Frobnicate"
+                                 << "" << true;
+}
+
+void tst_TaskList::parseTaskKey()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, key);
+    QFETCH(bool, problem);
+
+    QString why;
+    const std::optional<QKeyCombination> parsed = ParseTaskKey(text, &why);
+    QCOMPARE(parsed ? TaskKeyText(*parsed) : QString(), key);
+    QCOMPARE(!why.isEmpty(), problem);
+}
+
+// Keys that cannot be used leave their task out of the keys and are named once each; the
+// rest of the list keeps its keys.
+void tst_TaskList::firstTaskKeepsAKey()
+{
+    const TTaskKeys keys = TaskKeys({
+        { "Mail", "/mail.pnts", "Ctrl+Alt+M" },
+        { "None", "/none.pnts", "" },
+        { "Again", "/again.pnts", "ctrl+alt+m" },
+        { "Broken", "/broken.pnts", "M" },
+        { "Other", "/other.pnts", "F8" },
+    });
+    QCOMPARE(keys.keys.size(), 2);
+    QCOMPARE(keys.keys.at(0).id, QStringLiteral("Ctrl+Alt+M"));
+    QCOMPARE(keys.keys.at(0).title, QStringLiteral("Mail"));
+    QCOMPARE(keys.keys.at(0).scriptPath, QStringLiteral("/mail.pnts"));
+    QCOMPARE(keys.keys.at(0).key, QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_M));
+    QCOMPARE(keys.keys.at(1).title, QStringLiteral("Other"));
+    QCOMPARE(keys.problems.size(), 2);
+    QVERIFY2(
+        keys.problems.at(0).contains("Again") && keys.problems.at(0).contains("Mail"), qPrintable(keys.problems.at(0)));
+    QVERIFY2(keys.problems.at(1).contains("Broken"), qPrintable(keys.problems.at(1)));
 }
 
 QTEST_GUILESS_MAIN(tst_TaskList)

@@ -3,6 +3,7 @@
 #include "app/uLaunchMenu.h"
 
 #include "app/uTrayIcon.h"
+#include "app/uTrayKeys.h"
 
 // uic names setupUi's parameter after the form, and so after the global below.
 #if defined(__GNUC__)
@@ -65,6 +66,9 @@ TfrmMain::TfrmMain(QWidget* parent)
     connect(m_tray, &TTrayIcon::standInWanted, this, &TfrmMain::showFallbackWindow);
 
     FormCreate();
+    // After the icon: binding keys may ask the desktop, which is no reason to keep the
+    // tray waiting.
+    QTimer::singleShot(0, this, &TfrmMain::bindTaskKeys);
 }
 
 TfrmMain::~TfrmMain()
@@ -140,6 +144,25 @@ void TfrmMain::FormCreate()
     });
 }
 
+void TfrmMain::bindTaskKeys()
+{
+    if (m_ended)
+        return;
+    m_keys = new TTrayKeys(
+        ConfigFileName, [this](const QString& path) { mnuLaunchItemClick(path); }, this);
+    connect(m_keys, &TTrayKeys::problem, this, &TfrmMain::showKeyProblem);
+    m_keys->reload();
+}
+
+// Said once in the tray's own way, not as a dialog that would come back with every change.
+void TfrmMain::showKeyProblem(const QString& text)
+{
+    if (QSystemTrayIcon* icon = sysTray())
+        icon->showMessage(QStringLiteral("pondrel"), text, QSystemTrayIcon::Warning);
+    else
+        qWarning("pondrel: %s", qUtf8Printable(text));
+}
+
 void TfrmMain::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -199,6 +222,8 @@ void TfrmMain::actApplicationEditorExecute()
             settings.save();
             CurrentListFile = editor.ListFileName;
         }
+        if (m_keys)
+            m_keys->reload();
     });
 }
 
@@ -223,6 +248,8 @@ void TfrmMain::actApplicationSettingsExecute()
         });
         CurrentListFile = dialog.feCurrentList()->fileName();
         settings.save();
+        if (m_keys)
+            m_keys->reload();
         if (dialog.cbAutostart()->isChecked() != autostart)
             platform::setAutostart(!autostart);
     });
@@ -238,6 +265,8 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     // Once ended, by Exit or by the session, nothing is stored or run a second time.
     if (m_ended || FormClose()) {
         m_ended = true;
+        if (m_keys)
+            m_keys->releaseAll();
         event->accept();
         emit closed();
     } else {
@@ -329,6 +358,8 @@ void TfrmMain::EndSession()
     m_ended = true;
     // First: a dialog that anything below opens returns at once instead of waiting.
     QCoreApplication::exit(0);
+    if (m_keys)
+        m_keys->releaseAll();
     // The exit script is known even when the file cannot be written.
     QString stopScript;
     reportToStandardError([this, &stopScript] { storeOnExit(stopScript); });

@@ -15,6 +15,7 @@ class QMenu;
 class TLaunchMenu;
 class QSystemTrayIcon;
 class TTrayIcon;
+class TTrayKeys;
 
 namespace Ui {
 class frmMain;
@@ -39,6 +40,8 @@ public:
     // Null until a tray host has been seen.
     QSystemTrayIcon* sysTray() const;
     TTrayIcon* trayIcon() const { return m_tray; }
+    // The current list's global keys; null until the event loop first runs.
+    TTrayKeys* trayKeys() const { return m_keys; }
     QMenu* popMain() const { return m_popMain; }
     // The "Launch" entry of popMain, and the submenu that it opens now.
     QAction* mnuLaunch() const { return m_mnuLaunch; }
@@ -82,9 +85,12 @@ private:
     void refreshLaunchMenu();
     void storeOnExit(QString& stopScript);
     void showFallbackWindow(bool show);
+    void bindTaskKeys();
+    void showKeyProblem(const QString& text);
 
     std::unique_ptr<Ui::frmMain> m_ui;
     TTrayIcon* m_tray = nullptr;
+    TTrayKeys* m_keys = nullptr;
     QMenu* m_popMain = nullptr;
     QAction* m_mnuLaunch = nullptr;
     TLaunchMenu* m_launchMenu = nullptr;

@@ -50,6 +50,8 @@ public:
     void releaseAll() { setHotkeys({}); }
     // What is bound now, as last set.
     const QList<THotkey>& hotkeys() const { return m_keys; }
+    // The bound key with this id, or null.
+    const THotkey* find(const QString& id) const;
 
 signals:
     // The key was pressed (once per press: held keys do not repeat).
@@ -69,9 +71,6 @@ protected:
     virtual void bindKey(const THotkey& key) = 0;
     virtual void releaseKey(const THotkey& key) = 0;
     virtual void commit() { }
-
-    // The bound key with this id, or null.
-    const THotkey* find(const QString& id) const;
 
 private:
     QList<THotkey> m_keys;

@@ -29,7 +29,7 @@ QList<TTask> TasksFromLines(const QStringList& lines)
         fields.clear();
         SplitAtChar(fields, line, QLatin1Char('|'));
         if (fields.size() > 1)
-            tasks.append({ fields.at(0), fields.at(1) });
+            tasks.append({ fields.at(0), fields.at(1), fields.value(2) });
     }
     return tasks;
 }
@@ -41,7 +41,7 @@ QList<TTask> ReadTaskList(const QString& path)
 
 QString TaskListLine(const TTask& task)
 {
-    return task.name + QLatin1Char('|') + task.scriptPath + QStringLiteral("||||");
+    return task.name + QLatin1Char('|') + task.scriptPath + QLatin1Char('|') + task.key + QStringLiteral("|||");
 }
 
 void WriteTaskList(const QString& path, const QList<TTask>& tasks)
