@@ -10,6 +10,9 @@
 // registered with the watcher and answered the properties a host asks for to draw it.
 // Beside the wall-clock time, the CPU time the process used until then: it tells the
 // program's own work from time lost to other processes on a loaded machine.
+//
+// PONDREL_STARTUP_KEYS=N gives pondrel a current list of N tasks, each with a global key
+// (the bare Qt tray has nothing to read); its configuration is otherwise empty.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -68,6 +71,37 @@ bool sniMode()
 void pause(int ms)
 {
     QThread::usleep(ms * 1000);
+}
+
+int startupKeys()
+{
+    static const int keys = qEnvironmentVariableIntValue("PONDREL_STARTUP_KEYS");
+    return keys;
+}
+
+// A configuration whose current list has that many tasks with a key each (Ctrl+Alt+A,
+// Ctrl+Alt+B, ..., then with Shift), each task's script naming one file.
+void writeKeyedList(const QString& configHome, int keys)
+{
+    const QString folder = configHome + QStringLiteral("/Wendle");
+    QDir().mkpath(folder);
+    QByteArray list;
+    for (int i = 0; i < keys; ++i) {
+        const QString script = folder + QStringLiteral("/task%1.pnts").arg(i);
+        QFile file(script);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QFile::encodeName(folder + QStringLiteral("/file%1.txt\r\n").arg(i)));
+        const QString key = QStringLiteral("Ctrl+Alt+%1%2")
+                                .arg(i / 26 ? QStringLiteral("Shift+") : QString())
+                                .arg(QChar(u'A' + i % 26));
+        list += QStringLiteral("Task %1|%2|%3|||\r\n").arg(i).arg(script, key).toUtf8();
+    }
+    QFile listFile(folder + QStringLiteral("/keys.pntl"));
+    if (listFile.open(QIODevice::WriteOnly))
+        listFile.write(list);
+    QFile config(folder + QStringLiteral("/Wendle.cfg"));
+    if (config.open(QIODevice::WriteOnly))
+        config.write("[pondrel]\r\nCurrentList=" + QFile::encodeName(listFile.fileName()) + "\r\n");
 }
 
 // ---- the process ----------------------------------------------------------------------
@@ -279,6 +313,8 @@ TSample startToTray(const QByteArray& program)
     static const std::unique_ptr<TItemRegistrations> registrations(sniMode() ? new TItemRegistrations : nullptr);
     TSample sample;
     QTemporaryDir config;
+    if (startupKeys() > 0)
+        writeKeyedList(config.path(), startupKeys());
     xembed.reset();
     QElapsedTimer clock;
     clock.start();
@@ -356,8 +392,8 @@ void printRatios(const TProgram& pondrel, const TProgram& reference)
     const auto seconds = [](const TSample& s) { return s.seconds; };
     const auto cpu = [](const TSample& s) { return s.cpuMs; };
     const auto rss = [](const TSample& s) { return s.idleRssKiB; };
-    std::printf("\n%s, %zu alternating rounds, medians: pondrel / bare Qt tray\n",
-        sniMode() ? "StatusNotifierItem host" : "XEmbed tray", pondrel.samples.size());
+    std::printf("\n%s, %zu alternating rounds, %d keys in pondrel's list, medians: pondrel / bare Qt tray\n",
+        sniMode() ? "StatusNotifierItem host" : "XEmbed tray", pondrel.samples.size(), startupKeys());
     std::printf("  start to icon shown  %7.1f ms / %7.1f ms = %.2fx\n", median(pondrel.samples, seconds) * 1e3,
         median(reference.samples, seconds) * 1e3,
         median(pondrel.samples, seconds) / median(reference.samples, seconds));

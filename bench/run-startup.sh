@@ -3,10 +3,15 @@
 #   (default)  trayer (XEmbed), no session bus
 #   --bus      trayer (XEmbed), a private session bus without a StatusNotifierItem host
 #   --sni      a StatusNotifierItem host on a private session bus (tests/e2e/sni_host.py)
-#   bench/run-startup.sh [--bus|--sni] <build dir> [benchmark options]
-# PONDREL_STARTUP_ROUNDS sets the number of alternating rounds (15).
+#   bench/run-startup.sh [--keys] [--bus|--sni] <build dir> [benchmark options]
+# --keys gives pondrel a current list of 20 tasks with a global key each (PONDREL_STARTUP_KEYS
+# sets another number). PONDREL_STARTUP_ROUNDS sets the number of alternating rounds (15).
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+if [ "${1:-}" = --keys ]; then
+    export PONDREL_STARTUP_KEYS=${PONDREL_STARTUP_KEYS:-20}
+    shift
+fi
 mode=none
 case "${1:-}" in
 --bus) mode=bus; shift ;;

@@ -8,11 +8,11 @@
 set -euo pipefail
 
 build_pkgs=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-dev-tools libqscintilla2-qt6-dev
-            qt6-l10n-tools libgl-dev libxcb1-dev adwaita-icon-theme)
+            qt6-l10n-tools libgl-dev libxcb1-dev libxcb-keysyms1-dev libxcb-xkb-dev adwaita-icon-theme)
 test_pkgs=(xvfb xauth trayer xdotool x11-utils xdg-utils desktop-file-utils shared-mime-info
            dbus dbus-x11 clang clang-format libclang-rt-14-dev libbenchmark-dev imagemagick
            g++-mingw-w64-x86-64 wine wine64 dpkg-dev file libfile-mimeinfo-perl python3
-           python3-gi gir1.2-glib-2.0 libglib2.0-bin systemd qt6-wayland sway grim
+           python3-gi gir1.2-glib-2.0 libglib2.0-bin systemd qt6-wayland sway grim wtype
            gnome-shell gnome-shell-extension-appindicator at-spi2-core python3-pyatspi
            qt6-translations-l10n kwin-wayland plasma-workspace plasma-desktop plasma-workspace-data
            xwayland kde-cli-tools qdbus-qt5 breeze qtwayland5 python3-dbus plasma-wayland-protocols

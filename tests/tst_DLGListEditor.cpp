@@ -389,6 +389,56 @@ private slots:
         QCOMPARE(editor.ListModified, false);
     }
 
+    void renameCommittedFirst_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QByteArray>("onDisk");
+        QTest::addColumn<bool>("modified");
+        const QByteArray before("A|a||||\r\nB|b||||\r\n");
+        const QByteArray renamed("A|a||||\r\nNew name|b||||\r\n");
+        QTest::newRow("Save") << "actFileSave" << QStringList { "A", "New name" } << renamed << false;
+        QTest::newRow("Move Up") << "actTaskMoveUp" << QStringList { "New name", "A" } << before << true;
+        QTest::newRow("Execute") << "actTaskExecute" << QStringList { "A", "New name" } << before << true;
+        QTest::newRow("OK, saved on the question") << "OK" << QStringList { "A", "New name" } << renamed << false;
+    }
+
+    // A name being typed in place counts before a command uses the list: Save writes it, and
+    // it stays saved; Move and Execute act on the renamed task; OK asks about it.
+    void renameCommittedFirst()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, rows);
+        QFETCH(QByteArray, onDisk);
+        QFETCH(bool, modified);
+        const QString list = listFile(QStringLiteral("typing.pntl"), { "A|a||||", "B|b||||" });
+        TfrmDLGListEditor editor;
+        editor.LoadTaskList(list);
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        QTreeWidget* view = rowsOf(editor);
+        view->setCurrentItem(view->topLevelItem(1));
+        trigger(editor, "actTaskRename");
+        auto* box = view->findChild<QLineEdit*>(QStringLiteral("edTaskName"));
+        QVERIFY(box);
+        box->selectAll();
+        QTest::keyClicks(box, QStringLiteral("New name"));
+
+        TModalDriver driver;
+        if (command == QLatin1String("OK")) {
+            driver.answer(mrYes);
+            QCOMPARE(runModal(editor, driver, [&editor] { closeBy(editor, CloseWay::Ok); }), int(mrOK));
+            QCOMPARE(driver.questions(), QStringList({ "File has changed, save before close?" }));
+        } else {
+            trigger(editor, command.toLatin1().constData());
+        }
+        VerifyModalDriver(driver);
+        QCOMPARE(names(editor), rows);
+        QCOMPARE(fileBytes(list), onDisk);
+        QCOMPARE(editor.ListModified, modified);
+        QTRY_VERIFY(!view->findChild<QLineEdit*>(QStringLiteral("edTaskName")));
+    }
+
     // (ListFileName, ListModified) through load, a change, save and New.
     void statePair()
     {
@@ -435,16 +485,18 @@ private slots:
         QTest::newRow("New, named, Yes saves") << "New" << true << 6 << newQ;
         QTest::newRow("New, named, No") << "New" << true << 7 << newQ;
         QTest::newRow("New, named, question closed") << "New" << true << 2 << newQ;
-        QTest::newRow("New, unnamed: dropped") << "New" << false << 0 << QString();
+        QTest::newRow("New, unnamed and emptied: nothing to ask") << "New" << false << 0 << QString();
         QTest::newRow("Open, named, Yes saves") << "Open" << true << 6 << openQ;
         QTest::newRow("Open, named, No") << "Open" << true << 7 << openQ;
-        QTest::newRow("Open, unnamed") << "Open" << false << 0 << QString();
+        QTest::newRow("Open, unnamed and emptied") << "Open" << false << 0 << QString();
         QTest::newRow("Cancel, named, Yes saves") << "Cancel" << true << 6 << closeQ;
         QTest::newRow("Cancel, named, No") << "Cancel" << true << 7 << closeQ;
-        QTest::newRow("Cancel, unnamed") << "Cancel" << false << 0 << QString();
+        QTest::newRow("Cancel, unnamed and emptied") << "Cancel" << false << 0 << QString();
     }
 
-    // Only a changed list that has a file is asked about; Yes saves it first.
+    // A changed list that has a file is asked about, and Yes saves it first; one without a
+    // file that holds no task has nothing to lose. (Every answer, also for lists without a
+    // file, is in tst_Questions.)
     void questionStep()
     {
         QFETCH(QString, command);
@@ -474,9 +526,10 @@ private slots:
         int result = -1;
         if (command == QLatin1String("New")) {
             trigger(editor, "actFileNew");
-            QCOMPARE(names(editor), QStringList());
-            QCOMPARE(editor.ListFileName, QString());
-            QCOMPARE(editor.ListModified, false);
+            // A closed question keeps the list as it was.
+            QCOMPARE(names(editor), answer == 2 ? rowsBefore : QStringList());
+            QCOMPARE(editor.ListFileName, answer == 2 ? list : QString());
+            QCOMPARE(editor.ListModified, answer == 2);
         } else if (command == QLatin1String("Open")) {
             driver.choose(QString()); // cancelled: the rows stay
             trigger(editor, "actFileOpen");
@@ -517,7 +570,7 @@ private slots:
     }
 
     // OK on a list without a file: tasks get one first, through Save As; while they have
-    // none, the window stays open (Cancel then drops them, as before).
+    // none, the window stays open.
     void okGivesTasksAFile()
     {
         QFETCH(bool, withTask);
@@ -540,8 +593,8 @@ private slots:
             trigger(editor, "actTaskSelect");
             driver.choose(target);
         }
-        if (fails)
-            driver.answer(7); // Cancel on the list that now has a file: "save before close?"
+        if (withTask && result != 1)
+            driver.answer(7); // Cancel on the changed list: "save before close?"
         bool openAfterOk = false;
         const int ended = runModal(editor, driver, [&] {
             closeBy(editor, CloseWay::Ok);
@@ -564,7 +617,7 @@ private slots:
             QCOMPARE(editor.ListModified, false);
         }
         QCOMPARE(m_reports.size(), fails ? 1 : 0);
-        if (!withTask)
+        if (!withTask || fails)
             QCOMPARE(editor.ListFileName, QString());
     }
 
@@ -869,7 +922,9 @@ private slots:
     }
 
     // Task scripts dropped from a file manager are added as Select adds them, in the drag's
-    // order; anything else in the drag is passed over, and a drag of nothing else is refused.
+    // order; other files are passed over, and a drag of nothing else is left alone. What the
+    // list cannot hold ("|" or a line break in the path, a file of another computer) is
+    // refused, saying why, in one report after the drop; the rest goes in.
     void dropScripts()
     {
         QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("drop/folder.pnts")));
@@ -878,6 +933,10 @@ private slots:
         putBytes(daily, "/tmp\r\n");
         putBytes(upper, "/tmp\r\n");
         putBytes(path(QStringLiteral("drop/notes.txt")), "x");
+#ifndef Q_OS_WIN
+        putBytes(path(QStringLiteral("drop/a|b.pnts")), "/tmp\r\n");
+        putBytes(path(QStringLiteral("drop/two\nlines.pnts")), "/tmp\r\n");
+#endif
         const QString list = listFile(QStringLiteral("drop.pntl"), { "First|first.pnts||||" });
         TfrmDLGListEditor editor;
         editor.LoadTaskList(list);
@@ -887,26 +946,76 @@ private slots:
                 result.append(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("drop/") + name)));
             return result;
         };
+        const auto dropOn = [&editor](const QList<QUrl>& dropped) {
+            QMimeData data;
+            data.setUrls(dropped);
+            QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&editor, &enter);
+            if (!enter.isAccepted())
+                return false;
+            QDropEvent drop(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&editor, &drop);
+            QCoreApplication::processEvents(); // the report comes once the drop is over
+            return drop.isAccepted();
+        };
 
-        QMimeData others;
-        others.setUrls(urls({ "notes.txt", "folder.pnts", "missing.pnts" }));
-        QDragEnterEvent refused(QPoint(100, 100), Qt::CopyAction, &others, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&editor, &refused);
-        QVERIFY(!refused.isAccepted());
+        QVERIFY(!dropOn(urls({ "notes.txt" })));
+        QVERIFY(dropOn(urls({ "notes.txt", "folder.pnts", "missing.pnts" })));
+        QCOMPARE(names(editor), QStringList({ "First" }));
+        QCOMPARE(editor.ListModified, false);
 
-        QMimeData scripts;
-        scripts.setUrls(urls({ "WEEKLY.PNTS", "notes.txt", "daily.pnts", "folder.pnts" }));
-        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &scripts, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&editor, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPoint(100, 100), Qt::CopyAction, &scripts, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&editor, &drop);
-        QVERIFY(drop.isAccepted());
+        QVERIFY(dropOn(urls({ "WEEKLY.PNTS", "notes.txt", "daily.pnts", "folder.pnts" })));
         QCOMPARE(names(editor), QStringList({ "First", "WEEKLY", "daily" }));
         QCOMPARE(rowsOf(editor)->topLevelItem(1)->text(1), upper);
         QCOMPARE(rowsOf(editor)->topLevelItem(2)->text(1), daily);
         QCOMPARE(editor.ListModified, true);
+        QCOMPARE(m_reports, QStringList());
+
+        QList<QUrl> hostile;
+        QStringList refused;
+#ifndef Q_OS_WIN
+        hostile += urls({ "a|b.pnts", "two\nlines.pnts" });
+        refused << "\"" + path(QStringLiteral("drop/a|b.pnts")) + "\": a task list cannot hold \"|\" or a line break"
+                << "\"" + path(QStringLiteral("drop/two\u21B5lines.pnts")) + "\": its name holds a line break";
+#endif
+        hostile.append(QUrl(QStringLiteral("file://fileserver/share/remote.pnts")));
+        refused.append(QStringLiteral("\"file://fileserver/share/remote.pnts\": not a file on this computer"));
+        hostile += urls({ "daily.pnts" });
+        QVERIFY(dropOn(hostile));
+        QCOMPARE(names(editor), QStringList({ "First", "WEEKLY", "daily", "daily" }));
+        const QString report = refused.size() == 1
+            ? QStringLiteral("Not added from the drop: ") + refused.constFirst()
+            : QStringLiteral("%1 of the dropped items were not added:\n").arg(refused.size()) + refused.join(u'\n');
+        QCOMPARE(m_reports, QStringList(report));
+        m_reports.clear();
+
+        // Only what cannot be held: the drag is taken, so that the drop can say why.
+        QVERIFY(dropOn({ QUrl(QStringLiteral("file://fileserver/share/remote.pnts")) }));
+        QCOMPARE(m_reports,
+            QStringList(QStringLiteral(
+                "Not added from the drop: \"file://fileserver/share/remote.pnts\": not a file on this computer")));
+        m_reports.clear();
+        QCOMPARE(rowsOf(editor)->topLevelItemCount(), 4);
     }
+
+#ifndef Q_OS_WIN
+    // A script chosen in Select whose path the list cannot hold is refused, saying why.
+    void selectRefusesWhatTheListCannotHold()
+    {
+        const QString script = path(QStringLiteral("x|y.pnts"));
+        putBytes(script, "/tmp\r\n");
+        TfrmDLGListEditor editor;
+        TModalDriver driver;
+        driver.choose(script);
+        trigger(editor, "actTaskSelect");
+        VerifyModalDriver(driver);
+        QCOMPARE(rowsOf(editor)->topLevelItemCount(), 0);
+        QCOMPARE(editor.ListModified, false);
+        QCOMPARE(
+            m_reports, QStringList("\"" + script + "\" was not added: a task list cannot hold \"|\" or a line break"));
+        m_reports.clear();
+    }
+#endif
 
     void selectCancelled()
     {
@@ -1080,7 +1189,7 @@ private slots:
             QByteArray("Name A|a.pnts||||\r\n|only||||\r\nA|B||||\r\nD|||||\r\n|||||\r\n x | y ||||\r\n"));
     }
 
-    // A failed save leaves the old file as it was; the list keeps its new name and stays
+    // A failed save leaves the old file as it was; the list keeps its name and stays
     // changed, so nothing is lost.
     void unwritableTargetKeepsOldFile()
     {
@@ -1105,7 +1214,7 @@ private slots:
         m_reports.clear();
         const QString elsewhere = path(QStringLiteral("no-such-folder/list.pntl"));
         QVERIFY_THROWS_EXCEPTION(std::exception, editor.SaveTaskList(elsewhere));
-        QCOMPARE(editor.ListFileName, elsewhere);
+        QCOMPARE(editor.ListFileName, list);
         QCOMPARE(editor.ListModified, true);
     }
 };

@@ -118,7 +118,7 @@ private slots:
 
     void stateTable();
     void newAsksEveryTime();
-    void openOnModifiedUnnamedAsksNothing();
+    void openOnModifiedUnnamedAsks();
     void openOnModifiedNamedAsksAndSaves();
     void saveUnnamedShowsSaveAsAndCancelKeepsState();
     void saveAsAddsDefaultExtension();
@@ -126,7 +126,7 @@ private slots:
 
     void closeQuery_data();
     void closeQuery();
-    void closeUnnamedModifiedAsksNothing();
+    void closeUnnamedModifiedAsks();
     void closeKeepsWindowWhenSaveFails();
     void closeUnchangedWritesNothing();
 
@@ -138,6 +138,7 @@ private slots:
     void appendBackslash();
     void dropFiles_data();
     void dropFiles();
+    void dropCaretFollowsTheDrag();
 
     void clipboardCommandsAndFlag_data();
     void clipboardCommandsAndFlag();
@@ -415,9 +416,11 @@ void tst_DLGTaskEditor::saveFailureKeepsOldFileAndState()
         FileSizeLimit fault(1024);
 #endif
         QVERIFY(fault.active());
-        for (const QString& target : targets)
+        for (const QString& target : targets) {
             EXPECT_FILE_ERROR(
                 editor.SaveTaskScript(target), QStringLiteral("Unable to create file \"%1\": ").arg(target));
+            QCOMPARE(editor.ScriptFileName, file);
+        }
     }
 
     QCOMPARE(fileBytes(file), QByteArray("old content\r\n"));
@@ -471,16 +474,26 @@ void tst_DLGTaskEditor::stateTable()
     check("pasted", path("second.pnts"), true, prefix + " second.pnts");
     QCOMPARE(textOf(editor), QStringLiteral("ba"));
 
+    // Changed work is offered for saving once clearing is agreed; closing that question keeps it.
+    m_modal->answer(mrYes);
+    m_modal->answer(mrCancel);
+    editor.actFileNewExecute();
+    check("new, save-first question closed", path("second.pnts"), true, prefix + " second.pnts");
+    QCOMPARE(textOf(editor), QStringLiteral("ba"));
+
+    editor.actFileSaveExecute();
+    check("saved", path("second.pnts"), false, prefix + " second.pnts");
     m_modal->answer(mrNo);
     editor.actFileNewExecute();
-    check("new answered No", path("second.pnts"), true, prefix + " second.pnts");
+    check("new answered No", path("second.pnts"), false, prefix + " second.pnts");
     QCOMPARE(textOf(editor), QStringLiteral("ba"));
 
     m_modal->answer(mrYes);
     editor.actFileNewExecute();
     check("new answered Yes", {}, false, prefix + " second.pnts");
     QCOMPARE(textOf(editor), QString());
-    QCOMPARE(m_modal->questions(), QStringList(2, QStringLiteral("Are you sure, this will clear the current task?")));
+    const QString clear = QStringLiteral("Are you sure, this will clear the current task?");
+    QCOMPARE(m_modal->questions(), QStringList({ clear, "File has changed, save first?", clear, clear }));
 }
 
 void tst_DLGTaskEditor::newAsksEveryTime()
@@ -492,14 +505,15 @@ void tst_DLGTaskEditor::newAsksEveryTime()
     QVERIFY(!editor.isModified());
 }
 
-void tst_DLGTaskEditor::openOnModifiedUnnamedAsksNothing()
+void tst_DLGTaskEditor::openOnModifiedUnnamedAsks()
 {
     putBytes(path("chosen.pnts"), "chosen\r\n");
     TfrmDLGTaskEditor editor;
     QTest::keyClicks(editor.editor(), "typed");
+    m_modal->answer(mrNo);
     m_modal->choose(path("chosen.pnts"));
     editor.actFileOpenExecute();
-    QVERIFY(m_modal->questions().isEmpty());
+    QCOMPARE(m_modal->questions(), QStringList({ "Editor has changed, save first?" }));
     QCOMPARE(m_modal->titles(), QStringList({ "Load Task Script..." }));
     QCOMPARE(textOf(editor), QStringLiteral("chosen"));
     QCOMPARE(editor.ScriptFileName, path("chosen.pnts"));
@@ -610,15 +624,24 @@ void tst_DLGTaskEditor::closeQuery()
     QCOMPARE(fileBytes(path("c.pnts")), onDisk);
 }
 
-void tst_DLGTaskEditor::closeUnnamedModifiedAsksNothing()
+// Text typed without a file is offered for saving too; Save As cancelled keeps the window.
+void tst_DLGTaskEditor::closeUnnamedModifiedAsks()
 {
     TfrmDLGTaskEditor editor;
-    m_modal->then<TfrmDLGTaskEditor>([](TfrmDLGTaskEditor* window) {
-        QTest::keyClicks(window->editor(), "lost");
+    bool stayedOpen = false;
+    m_modal->then<TfrmDLGTaskEditor>([&stayedOpen](TfrmDLGTaskEditor* window) {
+        QTest::keyClicks(window->editor(), "kept");
+        window->close();
+        stayedOpen = window->isVisible();
         window->close();
     });
+    m_modal->answer(mrYes);
+    m_modal->choose(QString());
+    m_modal->answer(mrNo);
     QCOMPARE(editor.exec(), mrCancel);
-    QVERIFY(m_modal->questions().isEmpty());
+    QVERIFY(stayedOpen);
+    QCOMPARE(m_modal->questions(), QStringList(2, QStringLiteral("File has changed, save before close?")));
+    QCOMPARE(m_modal->titles(), QStringList({ "Save Task Script As..." }));
 }
 
 // A save that fails while closing keeps the window, so the text can be saved elsewhere.
@@ -679,7 +702,7 @@ void tst_DLGTaskEditor::insertFilename()
 void tst_DLGTaskEditor::dropFiles_data()
 {
     QTest::addColumn<QPoint>("at"); // line, column of the drop point
-    QTest::addColumn<QString>("dropped"); // "files", "text" or "web"
+    QTest::addColumn<QString>("dropped"); // "files", "text", "web", "remote" or "line break"
     QTest::addColumn<QString>("expected"); // <F> the file's path, <D> the folder's
     QTest::newRow("on an empty line") << QPoint(1, 0) << "files"
                                       << "first\n<F>\n<D>\nsecond";
@@ -691,8 +714,12 @@ void tst_DLGTaskEditor::dropFiles_data()
                                              << "first\n\nsec\n<F>\n<D>\nond";
     QTest::newRow("text: the editor's own drop") << QPoint(0, 5) << "text"
                                                  << "first dragged\n\nsecond";
-    QTest::newRow("no local file: nothing") << QPoint(0, 5) << "web"
-                                            << "first\n\nsecond";
+    QTest::newRow("web address: refused") << QPoint(0, 5) << "web"
+                                          << "first\n\nsecond";
+    QTest::newRow("another computer's file: refused, the rest goes in") << QPoint(1, 0) << "remote"
+                                                                        << "first\n<F>\nsecond";
+    QTest::newRow("a line break in a name: refused, the rest goes in") << QPoint(1, 0) << "line break"
+                                                                       << "first\n<F>\nsecond";
 }
 
 // Files and folders dropped from a file manager go in at the drop point, each path on a line
@@ -719,25 +746,72 @@ void tst_DLGTaskEditor::dropFiles()
         int(ed->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position)) + 2);
 
     QMimeData data;
-    if (dropped == QLatin1String("files"))
+    QString refused;
+    if (dropped == QLatin1String("files")) {
         data.setUrls({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(folder) });
-    else if (dropped == QLatin1String("web"))
+    } else if (dropped == QLatin1String("web")) {
         data.setUrls({ QUrl(QStringLiteral("https://example.org/x.txt")) });
-    else
+        refused = QStringLiteral("\"https://example.org/x.txt\": not a file on this computer");
+    } else if (dropped == QLatin1String("remote")) {
+        data.setUrls({ QUrl(QStringLiteral("file://server/share/x.txt")), QUrl::fromLocalFile(file) });
+        refused = QStringLiteral("\"file://server/share/x.txt\": not a file on this computer");
+    } else if (dropped == QLatin1String("line break")) {
+        data.setUrls({ QUrl::fromLocalFile(file), QUrl::fromLocalFile(path("two\nlines.txt")) });
+        refused = QStringLiteral("\"%1\": its name holds a line break").arg(path("two\u21B5lines.txt"));
+    } else {
         data.setText(QStringLiteral(" dragged"));
+    }
     QWidget* target = ed->viewport();
     QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
-    if (dropped != QLatin1String("web"))
-        QVERIFY(enter.isAccepted());
+    QVERIFY(enter.isAccepted());
     QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &move);
+    QVERIFY(move.isAccepted());
     QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &drop);
+    QCoreApplication::processEvents(); // the report comes once the drop is over
 
     expected.replace(QStringLiteral("<F>"), file).replace(QStringLiteral("<D>"), AppendBackslash(folder));
     QCOMPARE(textOf(editor), expected);
     QCOMPARE(editor.isModified(), dropped != QLatin1String("web"));
+    QCOMPARE(m_errors,
+        refused.isEmpty() ? QStringList() : QStringList(QStringLiteral("Not added from the drop: ") + refused));
+    m_errors.clear();
+}
+
+// While files are dragged over the text, the editor's drop caret shows where they would land,
+// and it goes when the drag leaves.
+void tst_DLGTaskEditor::dropCaretFollowsTheDrag()
+{
+    TShownEditor shown;
+    QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+    QsciScintilla* ed = shown.window.editor();
+    ed->setText(QStringLiteral("some text on a line"));
+    ed->setModified(false);
+    ed->SendScintilla(QSB::SCI_SETCARETPERIOD, 0UL); // the text caret, at the start, stays still
+    ed->setCursorPosition(0, 0);
+    const long position = ed->positionFromLineIndex(0, 9);
+    const QPoint point(int(ed->SendScintilla(QSB::SCI_POINTXFROMPOSITION, 0UL, position)),
+        int(ed->SendScintilla(QSB::SCI_POINTYFROMPOSITION, 0UL, position)) + 2);
+    QWidget* target = ed->viewport();
+    const QRect around(point.x() - 3, 0, 7, int(ed->SendScintilla(QSB::SCI_TEXTHEIGHT, 0UL)));
+    const auto drawn = [target, around] { return target->grab(around).toImage(); };
+    const QImage before = drawn();
+
+    QMimeData data;
+    data.setUrls({ QUrl::fromLocalFile(path("x.txt")) });
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &move);
+    QVERIFY(move.isAccepted());
+    QVERIFY2(drawn() != before, "no drop caret at the drag's point");
+
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(target, &leave);
+    QCOMPARE(drawn(), before);
+    ed->setModified(false);
 }
 
 void tst_DLGTaskEditor::insertDirectory_data()
@@ -1182,7 +1256,7 @@ void tst_DLGTaskEditor::sharedKeysGoToActions()
     QCOMPARE(ed->text(), QStringLiteral("keepkeep"));
 
     ed->setText(QStringLiteral("keep"));
-    m_modal->answer(mrNo);
+    m_modal->answer(mrCancel);
     QTest::keyClick(ed, Qt::Key_N, Qt::ControlModifier);
     QCOMPARE(m_modal->questions(), QStringList({ "Are you sure, this will clear the current task?" }));
     QCOMPARE(ed->text(), QStringLiteral("keep"));

@@ -1,7 +1,8 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
-// Every question the two editors ask, answered Yes, No or closed unanswered (close box,
-// Alt+F4), and what became of the user's work: on disk and in the editor. Driven through
-// the real question window, file dialogs and editors.
+// Every question the two editors ask, about a document with a file or without, answered Yes,
+// No or closed unanswered (close box, Alt+F4), or Yes with a save that fails, and what became
+// of the user's work: on disk, in the editor, and the name it goes by. Driven through the
+// real question window, file dialogs and editors.
 #include "ModalDriver.h"
 #include "TestFiles.h"
 #include "forms/uDLGListEditor.h"
@@ -20,11 +21,21 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <optional>
+
+#ifndef Q_OS_WIN
+#include "FileSizeLimit.h"
+#endif
+
 namespace {
 
-enum class Scene { ListNew, ListOpen, ListClose, ListDelete, ScriptNew, ScriptOpen, ScriptClose };
+enum class Scene { ListNew, ListOpen, ListClose, ListDelete, ScriptNew, ScriptOpen, ScriptClose, ScriptNewUnchanged };
+
+// How the question is met: answered Yes, No or closed, or Yes with the save then failing.
+enum class Answer { Yes, No, Closed, YesButFails };
 
 const QString Closed = QStringLiteral("<window closed>");
+const QString StillOpen = QStringLiteral("<still open> ");
 
 void trigger(QWidget& window, const char* actionName)
 {
@@ -42,9 +53,70 @@ QString rowNames(TfrmDLGListEditor& editor)
     return names.join(u',');
 }
 
+bool isList(Scene scene)
+{
+    return scene <= Scene::ListDelete;
+}
+
+int modalResult(Answer answer)
+{
+    switch (answer) {
+    case Answer::Yes:
+    case Answer::YesButFails:
+        return mrYes;
+    case Answer::No:
+        return mrNo;
+    case Answer::Closed:
+        break;
+    }
+    return mrCancel;
+}
+
+// A folder whose files cannot be written, for the span of one scope: read-only, and for root,
+// whom that does not stop, a file-size limit of 0 bytes besides. Not ready on Windows, whose
+// read-only folders take new files.
+class TUnwritableFolder final {
+public:
+    explicit TUnwritableFolder(const QString& folder)
+        : m_folder(folder)
+    {
+#ifndef Q_OS_WIN
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+        QFile probe(folder + QStringLiteral("/probe"));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.close();
+            probe.remove();
+            m_limit.emplace(0);
+            m_ready = m_limit->active();
+        } else {
+            m_ready = true;
+        }
+#endif
+    }
+    ~TUnwritableFolder()
+    {
+#ifndef Q_OS_WIN
+        m_limit.reset();
+#endif
+        QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    bool ready() const
+    {
+        return m_ready;
+    }
+
+private:
+    QString m_folder;
+    bool m_ready = false;
+#ifndef Q_OS_WIN
+    std::optional<FileSizeLimit> m_limit;
+#endif
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Scene)
+Q_DECLARE_METATYPE(Answer)
 
 class tst_Questions final : public QObject {
     Q_OBJECT
@@ -55,17 +127,22 @@ private:
 
     QString path(const QString& name) const { return QDir::toNativeSeparators(m_dir.filePath(name)); }
 
-    // The question's scene; returns what the editor holds afterwards (rows by name, or the
-    // script's text), or Closed. The document on disk is the file "work".
-    QString play(Scene scene, TModalDriver& driver, int answer);
+    // The question's scene, on the document "work" in folder (a file there when named);
+    // returns what the editor holds afterwards (rows by name, or the script's text), or
+    // Closed, and the document's file name.
+    QString play(Scene scene, bool named, Answer answer, const QString& folder, TModalDriver& driver, QString& name);
 
-    QString listScene(Scene scene, TModalDriver& driver, int answer);
-    QString scriptScene(Scene scene, TModalDriver& driver, int answer);
+    QString listScene(Scene scene, bool named, Answer answer, const QString& work, TModalDriver& driver, QString& name);
+    QString scriptScene(
+        Scene scene, bool named, Answer answer, const QString& work, TModalDriver& driver, QString& name);
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        putBytes(path("C.pnts"), "/tmp\r\n");
+        putBytes(path("other.pntl"), "O|o.pnts||||\r\n");
+        putBytes(path("other.pnts"), "other\r\n");
         SetUseNativeFileDialogs(false);
         errorreport::SetReporter([this](const QString& message) { m_reports.append(message); });
     }
@@ -79,94 +156,151 @@ private slots:
 void tst_Questions::answers_data()
 {
     QTest::addColumn<Scene>("scene");
-    QTest::addColumn<TModalResult>("answer");
+    QTest::addColumn<bool>("named");
+    QTest::addColumn<Answer>("answer");
     QTest::addColumn<QString>("question");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QString>("holds");
 
-    const QString listNew = QStringLiteral("File has changed, save first?");
-    const QString listOpen = QStringLiteral("File is modified, save first?");
     const QString close = QStringLiteral("File has changed, save before close?");
+    // A changed list (A, B and the added C, or C alone without a file) and a script typed
+    // into ("typed" above "old", or "typed" alone without a file).
+    struct SaveFirst {
+        Scene scene;
+        const char* what;
+        QString question;
+        QString goesOn; // what the editor holds once the step went on
+    };
+    const SaveFirst saveFirst[] = {
+        { Scene::ListNew, "list New", QStringLiteral("File has changed, save first?"), QString() },
+        { Scene::ListOpen, "list Open", QStringLiteral("File is modified, save first?"), QStringLiteral("O") },
+        { Scene::ListClose, "list Cancel", close, Closed },
+        { Scene::ScriptNew, "script New", QStringLiteral("File has changed, save first?"), QString() },
+        { Scene::ScriptOpen, "script Open", QStringLiteral("Editor has changed, save first?"),
+            QStringLiteral("other") },
+        { Scene::ScriptClose, "script close", close, Closed },
+    };
+    for (const SaveFirst& step : saveFirst) {
+        for (const bool named : { true, false }) {
+            QString kept = isList(step.scene) ? (named ? "A,B,C" : "C") : (named ? "typed\nold" : "typed");
+            if (step.goesOn == Closed)
+                kept.prepend(StillOpen);
+            const char* file = named ? "named" : "unnamed";
+            QTest::addRow("%s, %s, Yes: saved", step.what, file)
+                << step.scene << named << Answer::Yes << step.question << true << step.goesOn;
+            QTest::addRow("%s, %s, No: dropped", step.what, file)
+                << step.scene << named << Answer::No << step.question << false << step.goesOn;
+            QTest::addRow("%s, %s, closed: kept", step.what, file)
+                << step.scene << named << Answer::Closed << step.question << false << kept;
+            QTest::addRow("%s, %s, Yes, save fails: kept", step.what, file)
+                << step.scene << named << Answer::YesButFails << step.question << false << kept;
+        }
+    }
+    // Plain "are you sure?" questions: only Yes goes on. Row A selected in the unchanged
+    // list A, B; an unchanged script.
     const QString remove = QStringLiteral("This action will delete the entries, there is no undo...are you sure?");
-    const QString scriptNew = QStringLiteral("Are you sure, this will clear the current task?");
-    const QString scriptOpen = QStringLiteral("Editor has changed, save first?");
-
-    // A changed list (A, B and the added C) that has a file.
-    QTest::newRow("list New, Yes: saved, then cleared") << Scene::ListNew << mrYes << listNew << true << "";
-    QTest::newRow("list New, No: cleared unsaved") << Scene::ListNew << mrNo << listNew << false << "";
-    QTest::newRow("list New, closed: as No") << Scene::ListNew << mrCancel << listNew << false << "";
-    QTest::newRow("list Open, Yes: saved, other list shown") << Scene::ListOpen << mrYes << listOpen << true << "O";
-    QTest::newRow("list Open, No") << Scene::ListOpen << mrNo << listOpen << false << "O";
-    QTest::newRow("list Open, closed: as No") << Scene::ListOpen << mrCancel << listOpen << false << "O";
-    QTest::newRow("list Cancel, Yes: saved") << Scene::ListClose << mrYes << close << true << Closed;
-    QTest::newRow("list Cancel, No") << Scene::ListClose << mrNo << close << false << Closed;
-    QTest::newRow("list Cancel, closed: as No") << Scene::ListClose << mrCancel << close << false << Closed;
-    // Row A selected in the unchanged list A, B.
-    QTest::newRow("list Delete, Yes: deleted") << Scene::ListDelete << mrYes << remove << false << "B";
-    QTest::newRow("list Delete, No: kept") << Scene::ListDelete << mrNo << remove << false << "A,B";
-    QTest::newRow("list Delete, closed: kept") << Scene::ListDelete << mrCancel << remove << false << "A,B";
-    // A script with a file, typed into.
-    QTest::newRow("script New, Yes: cleared") << Scene::ScriptNew << mrYes << scriptNew << false << "";
-    QTest::newRow("script New, No: kept") << Scene::ScriptNew << mrNo << scriptNew << false << "typed\nold";
-    QTest::newRow("script New, closed: kept") << Scene::ScriptNew << mrCancel << scriptNew << false << "typed\nold";
-    QTest::newRow("script Open, Yes: saved, other script shown")
-        << Scene::ScriptOpen << mrYes << scriptOpen << true << "other";
-    QTest::newRow("script Open, No") << Scene::ScriptOpen << mrNo << scriptOpen << false << "other";
-    QTest::newRow("script Open, closed: as No") << Scene::ScriptOpen << mrCancel << scriptOpen << false << "other";
-    QTest::newRow("script close, Yes: saved") << Scene::ScriptClose << mrYes << close << true << Closed;
-    QTest::newRow("script close, No") << Scene::ScriptClose << mrNo << close << false << Closed;
-    QTest::newRow("script close, closed: as No") << Scene::ScriptClose << mrCancel << close << false << Closed;
+    const QString clear = QStringLiteral("Are you sure, this will clear the current task?");
+    QTest::newRow("list Delete, Yes: deleted") << Scene::ListDelete << true << Answer::Yes << remove << false << "B";
+    QTest::newRow("list Delete, No: kept") << Scene::ListDelete << true << Answer::No << remove << false << "A,B";
+    QTest::newRow("list Delete, closed: kept")
+        << Scene::ListDelete << true << Answer::Closed << remove << false << "A,B";
+    QTest::newRow("script New unchanged, Yes: cleared")
+        << Scene::ScriptNewUnchanged << true << Answer::Yes << clear << false << "";
+    QTest::newRow("script New unchanged, No: kept")
+        << Scene::ScriptNewUnchanged << true << Answer::No << clear << false << "old";
+    QTest::newRow("script New unchanged, closed: kept")
+        << Scene::ScriptNewUnchanged << true << Answer::Closed << clear << false << "old";
 }
 
+// Yes saves (an unnamed document through Save As), then the step goes on; No goes on without
+// saving; a closed question, or a save that fails, stops the step: the work stays in the
+// editor and on disk as it was, under the name it had.
 void tst_Questions::answers()
 {
     QFETCH(Scene, scene);
-    QFETCH(TModalResult, answer);
+    QFETCH(bool, named);
+    QFETCH(Answer, answer);
     QFETCH(QString, question);
     QFETCH(bool, saved);
     QFETCH(QString, holds);
 
-    const bool list = scene <= Scene::ListDelete;
-    const QString work = path(list ? QStringLiteral("work.pntl") : QStringLiteral("work.pnts"));
+    const bool list = isList(scene);
+    const bool fails = answer == Answer::YesButFails;
+    const QString folder = path(fails ? QStringLiteral("read-only") : QStringLiteral("writable"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString work
+        = folder + QDir::separator() + (list ? QStringLiteral("work.pntl") : QStringLiteral("work.pnts"));
+    QFile::remove(work);
     const QByteArray before = list ? QByteArray("A|a.pnts||||\r\nB|b.pnts||||\r\n") : QByteArray("old\r\n");
-    const QByteArray changed = list
-        ? QByteArray("A|a.pnts||||\r\nB|b.pnts||||\r\nC|") + path("C.pnts").toUtf8() + "||||\r\n"
-        : QByteArray("typed\r\nold\r\n");
-    putBytes(work, before);
+    const QByteArray added = "C|" + path("C.pnts").toUtf8() + "||||\r\n";
+    const QByteArray changed
+        = list ? (named ? before + added : added) : (named ? QByteArray("typed\r\nold\r\n") : QByteArray("typed\r\n"));
+    if (named)
+        putBytes(work, before);
 
+    std::optional<TUnwritableFolder> readOnly;
+    if (fails) {
+        readOnly.emplace(folder);
+        if (!readOnly->ready())
+            QSKIP("no folder here refuses new files");
+    }
     TModalDriver driver;
-    const QString held = play(scene, driver, answer);
+    QString name;
+    const QString held = play(scene, named, answer, work, driver, name);
     VerifyModalDriver(driver);
-    QCOMPARE(driver.questions(), QStringList { question });
+    const QString clear = QStringLiteral("Are you sure, this will clear the current task?");
+    const QStringList asked = scene == Scene::ScriptNew ? QStringList { clear, question } : QStringList { question };
+    QCOMPARE(driver.questions(), asked);
     QCOMPARE(held, holds);
-    QCOMPARE(fileBytes(work), saved ? changed : before);
-    QCOMPARE(m_reports, QStringList());
+    readOnly.reset();
+    QCOMPARE(fileBytes(work), saved ? changed : named ? before : QByteArray("<unreadable>"));
+    const bool goneOn
+        = holds.isEmpty() || holds == Closed || holds == QLatin1String("O") || holds == QLatin1String("other");
+    // New clears the name; every other step keeps it, or gives the one saved under.
+    const bool newCleared
+        = (scene == Scene::ListNew || scene == Scene::ScriptNew || scene == Scene::ScriptNewUnchanged) && goneOn;
+    const bool opened = goneOn && (scene == Scene::ListOpen || scene == Scene::ScriptOpen);
+    const QString other = path(list ? QStringLiteral("other.pntl") : QStringLiteral("other.pnts"));
+    QCOMPARE(name, newCleared ? QString() : opened ? other : (named || saved) ? work : QString());
+    if (fails) {
+        QCOMPARE(m_reports.size(), 1);
+        QVERIFY2(m_reports.at(0).startsWith(QStringLiteral("Unable to create file \"")), qPrintable(m_reports.at(0)));
+    } else {
+        QCOMPARE(m_reports, QStringList());
+    }
 }
 
-QString tst_Questions::play(Scene scene, TModalDriver& driver, int answer)
+QString tst_Questions::play(
+    Scene scene, bool named, Answer answer, const QString& work, TModalDriver& driver, QString& name)
 {
-    return scene <= Scene::ListDelete ? listScene(scene, driver, answer) : scriptScene(scene, driver, answer);
+    return isList(scene) ? listScene(scene, named, answer, work, driver, name)
+                         : scriptScene(scene, named, answer, work, driver, name);
 }
 
-QString tst_Questions::listScene(Scene scene, TModalDriver& driver, int answer)
+QString tst_Questions::listScene(
+    Scene scene, bool named, Answer answer, const QString& work, TModalDriver& driver, QString& name)
 {
-    putBytes(path("C.pnts"), "/tmp\r\n");
-    putBytes(path("other.pntl"), "O|o.pnts||||\r\n");
     TfrmDLGListEditor editor;
-    editor.LoadTaskList(path("work.pntl"));
+    if (named)
+        editor.LoadTaskList(work);
     if (scene == Scene::ListDelete) {
         editor.findChild<QTreeWidget*>(QStringLiteral("lvTasks"))->topLevelItem(0)->setSelected(true);
     } else {
         driver.choose(path("C.pnts"));
         trigger(editor, "actTaskSelect");
     }
-    driver.answer(answer);
+    driver.answer(modalResult(answer));
+    if (!named && modalResult(answer) == mrYes && scene != Scene::ListDelete)
+        driver.choose(work); // Save As
+    const bool goesOn = answer == Answer::Yes || answer == Answer::No;
+    QString held;
     switch (scene) {
     case Scene::ListNew:
         trigger(editor, "actFileNew");
         break;
     case Scene::ListOpen:
-        driver.choose(path("other.pntl"));
+        if (goesOn)
+            driver.choose(path("other.pntl"));
         trigger(editor, "actFileOpen");
         break;
     case Scene::ListDelete:
@@ -174,41 +308,63 @@ QString tst_Questions::listScene(Scene scene, TModalDriver& driver, int answer)
         break;
     default: {
         driver.ignore(&editor);
-        QTimer::singleShot(0, &editor, [&editor] {
+        bool stayed = false;
+        QTimer::singleShot(0, &editor, [&editor, &stayed] {
             editor.findChild<QDialogButtonBox*>(QStringLiteral("ButtonPanel1"))
                 ->button(QDialogButtonBox::Cancel)
                 ->click();
+            stayed = editor.isVisible();
+            if (stayed)
+                editor.QDialog::done(mrCancel); // past the close query
         });
-        const int result = editor.exec();
-        return editor.isVisible() || result != mrCancel ? QStringLiteral("<still open>") : Closed;
+        editor.exec();
+        held = stayed ? StillOpen + rowNames(editor) : Closed;
     }
     }
-    return rowNames(editor);
+    name = editor.ListFileName;
+    return held.isNull() ? rowNames(editor) : held;
 }
 
-QString tst_Questions::scriptScene(Scene scene, TModalDriver& driver, int answer)
+QString tst_Questions::scriptScene(
+    Scene scene, bool named, Answer answer, const QString& work, TModalDriver& driver, QString& name)
 {
-    putBytes(path("other.pnts"), "other\r\n");
     TfrmDLGTaskEditor editor;
-    editor.LoadTaskScript(path("work.pnts"));
-    editor.editor()->insert(QStringLiteral("typed\n"));
-    driver.answer(answer);
+    if (named)
+        editor.LoadTaskScript(work);
+    if (scene != Scene::ScriptNewUnchanged)
+        editor.editor()->insert(named ? QStringLiteral("typed\n") : QStringLiteral("typed"));
+    if (scene == Scene::ScriptNew)
+        driver.answer(mrYes); // "Are you sure?" comes first, every time
+    driver.answer(modalResult(answer));
+    if (!named && modalResult(answer) == mrYes)
+        driver.choose(work); // Save As
+    const bool goesOn = answer == Answer::Yes || answer == Answer::No;
+    QString held;
     switch (scene) {
     case Scene::ScriptNew:
+    case Scene::ScriptNewUnchanged:
         trigger(editor, "actFileNew");
         break;
     case Scene::ScriptOpen:
-        driver.choose(path("other.pnts"));
+        if (goesOn)
+            driver.choose(path("other.pnts"));
         trigger(editor, "actFileOpen");
         break;
     default: {
         driver.ignore(&editor);
-        QTimer::singleShot(0, &editor, [&editor] { editor.close(); });
-        const int result = editor.exec();
-        return editor.isVisible() || result != mrCancel ? QStringLiteral("<still open>") : Closed;
+        bool stayed = false;
+        QTimer::singleShot(0, &editor, [&editor, &stayed] {
+            editor.close();
+            stayed = editor.isVisible();
+            if (stayed)
+                editor.QDialog::done(mrCancel); // past the close query
+        });
+        editor.exec();
+        held = stayed ? StillOpen + editor.editor()->text() : Closed;
     }
     }
-    return editor.editor()->text();
+    name = editor.ScriptFileName;
+    return held.isNull() ? editor.editor()->text() : held;
 }
 
 QTEST_MAIN(tst_Questions)

@@ -161,7 +161,7 @@ private slots:
         m_keys->setHotkeys({ hotkey("Ctrl+Alt+K"), hotkey("Ctrl+Alt+L"), hotkey(Marker) });
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Ctrl+Alt+K"));
-        QCOMPARE(failed.at(0).at(1).toString(), QStringLiteral("another program already uses this key"));
+        QCOMPARE(failed.at(0).at(1).toString(), QStringLiteral("another program has taken it"));
         send({ VK_CONTROL, VK_MENU, 'K' });
         send({ VK_CONTROL, VK_MENU, 'L' });
         QCOMPARE(pressesUntilMarker(pressed), QStringList({ "Ctrl+Alt+L", Marker }));
@@ -185,7 +185,7 @@ private slots:
         m_keys->setHotkeys({ launch, hotkey(Marker) });
         QCOMPARE(failed.count(), 1);
         QCOMPARE(failed.at(0).at(0).toString(), launch.id);
-        QCOMPARE(failed.at(0).at(1).toString(), QStringLiteral("Windows has no global key for it"));
+        QCOMPARE(failed.at(0).at(1).toString(), QStringLiteral("Windows has no key code for this key"));
         QCOMPARE(pressesUntilMarker(pressed), QStringList({ Marker }));
     }
 

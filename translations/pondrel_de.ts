@@ -29,13 +29,6 @@
     </message>
 </context>
 <context>
-    <name>QObject</name>
-    <message>
-        <source>A task name cannot contain &quot;|&quot; or a line break.</source>
-        <translation>Ein Aufgabenname darf weder „|“ noch einen Zeilenumbruch enthalten.</translation>
-    </message>
-</context>
-<context>
     <name>QPlatformTheme</name>
     <message>
         <source>&amp;Yes</source>
@@ -88,6 +81,40 @@
     </message>
 </context>
 <context>
+    <name>TFileDrop</name>
+    <message>
+        <source>&quot;%1&quot;: %2</source>
+        <extracomment>One line of the report of a drop: what was not added, and why.</extracomment>
+        <translation>„%1“: %2</translation>
+    </message>
+    <message>
+        <source>Not added from the drop: %1</source>
+        <translation>Beim Ablegen nicht hinzugefügt: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of the dropped items were not added:</source>
+        <translation>
+            <numerusform>%n der abgelegten Einträge wurde nicht hinzugefügt:</numerusform>
+            <numerusform>%n der abgelegten Einträge wurden nicht hinzugefügt:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(and %n more)</source>
+        <translation>
+            <numerusform>(und %n weiterer)</numerusform>
+            <numerusform>(und %n weitere)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>not a file on this computer</source>
+        <translation>keine Datei auf diesem Computer</translation>
+    </message>
+    <message>
+        <source>its name holds a line break</source>
+        <translation>der Name enthält einen Zeilenumbruch</translation>
+    </message>
+</context>
+<context>
     <name>TFileNameEdit</name>
     <message>
         <source>Browse</source>
@@ -134,6 +161,32 @@
     <message>
         <source>Save Task Script As...</source>
         <translation>Aufgabenskript speichern unter...</translation>
+    </message>
+</context>
+<context>
+    <name>TTrayKeys</name>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; does not work: %3.</source>
+        <translation>Das Tastenkürzel „%1“ der Aufgabe „%2“ funktioniert nicht: %3.</translation>
+    </message>
+</context>
+<context>
+    <name>TaskKeys</name>
+    <message>
+        <source>it is not one key combination</source>
+        <translation>es ist nicht genau eine Tastenkombination</translation>
+    </message>
+    <message>
+        <source>it needs Ctrl, Alt or Meta (only F1 to F24 work alone)</source>
+        <translation>es braucht Strg, Alt oder Meta (nur F1 bis F24 gehen allein)</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; is left out: %3.</source>
+        <translation>Das Tastenkürzel „%1“ der Aufgabe „%2“ wird nicht verwendet: %3.</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; is left out: the task &quot;%3&quot; has it already.</source>
+        <translation>Das Tastenkürzel „%1“ der Aufgabe „%2“ wird nicht verwendet: Die Aufgabe „%3“ hat es bereits.</translation>
     </message>
 </context>
 <context>
@@ -253,6 +306,18 @@
         <source>Move Do&amp;wn</source>
         <translation>Nach un&amp;ten</translation>
     </message>
+    <message>
+        <source>A task name cannot contain &quot;|&quot; or a line break.</source>
+        <translation>Ein Aufgabenname darf weder „|“ noch einen Zeilenumbruch enthalten.</translation>
+    </message>
+    <message>
+        <source>a task list cannot hold &quot;|&quot; or a line break</source>
+        <translation>eine Aufgabenliste kann weder „|“ noch einen Zeilenumbruch aufnehmen</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not added: %2</source>
+        <translation>„%1“ wurde nicht hinzugefügt: %2</translation>
+    </message>
 </context>
 <context>
     <name>TfrmDLGSettings</name>
@@ -320,6 +385,10 @@
         <source>File has changed, save before close?</source>
         <translation>Die Datei wurde geändert. Vor dem Schließen speichern?</translation>
     </message>
+    <message>
+        <source>File has changed, save first?</source>
+        <translation>Die Datei wurde geändert. Zuerst speichern?</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>
@@ -338,6 +407,17 @@
     <message>
         <source>Press the menu key or Shift+F10 for the menu, F5 for the task list editor</source>
         <translation>Menütaste oder Umschalt+F10: Menü, F5: Aufgabenlisten-Editor</translation>
+    </message>
+</context>
+<context>
+    <name>X11Hotkeys</name>
+    <message>
+        <source>another program has taken it</source>
+        <translation>ein anderes Programm belegt sie</translation>
+    </message>
+    <message>
+        <source>the keyboard layout has no such key</source>
+        <translation>die Tastaturbelegung hat keine solche Taste</translation>
     </message>
 </context>
 <context>
@@ -457,12 +537,36 @@
         <translation>Starter im Infobereich, der Gruppen von Dateien und Ordnern öffnet</translation>
     </message>
     <message>
-        <source>Windows has no global key for it</source>
-        <translation>Windows kann diese Taste nicht global belegen</translation>
+        <source>GNOME has no name for this key</source>
+        <translation>GNOME kennt keinen Namen für diese Taste</translation>
     </message>
     <message>
-        <source>another program already uses this key</source>
-        <translation>ein anderes Programm verwendet diese Tastenkombination bereits</translation>
+        <source>sway has no name for this key</source>
+        <translation>sway kennt keinen Namen für diese Taste</translation>
+    </message>
+    <message>
+        <source>sway&apos;s configuration binds it to &quot;%1&quot;</source>
+        <translation>die Konfiguration von sway belegt sie mit „%1“</translation>
+    </message>
+    <message>
+        <source>sway refused it (%1)</source>
+        <translation>sway hat sie abgelehnt (%1)</translation>
+    </message>
+    <message>
+        <source>KDE’s global shortcut service is not running</source>
+        <translation>der Dienst für globale Kurzbefehle von KDE läuft nicht</translation>
+    </message>
+    <message>
+        <source>another shortcut of the desktop uses it, or none is set for it in System Settings &gt; Shortcuts</source>
+        <translation>ein anderer Kurzbefehl der Arbeitsumgebung verwendet sie, oder in Systemeinstellungen &gt; Kurzbefehle ist keiner für sie festgelegt</translation>
+    </message>
+    <message>
+        <source>Windows has no key code for this key</source>
+        <translation>Windows kennt keinen Tastencode für diese Taste</translation>
+    </message>
+    <message>
+        <source>another program has taken it</source>
+        <translation>ein anderes Programm belegt sie</translation>
     </message>
 </context>
 <context>

@@ -29,13 +29,6 @@
     </message>
 </context>
 <context>
-    <name>QObject</name>
-    <message>
-        <source>A task name cannot contain &quot;|&quot; or a line break.</source>
-        <translation>Un nom de tâche ne peut contenir ni «&#xa0;|&#xa0;» ni saut de ligne.</translation>
-    </message>
-</context>
-<context>
     <name>QPlatformTheme</name>
     <message>
         <source>&amp;Yes</source>
@@ -88,6 +81,40 @@
     </message>
 </context>
 <context>
+    <name>TFileDrop</name>
+    <message>
+        <source>&quot;%1&quot;: %2</source>
+        <extracomment>One line of the report of a drop: what was not added, and why.</extracomment>
+        <translation>«&#xa0;%1&#xa0;»&#xa0;: %2</translation>
+    </message>
+    <message>
+        <source>Not added from the drop: %1</source>
+        <translation>Non ajouté lors du dépôt&#xa0;: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n of the dropped items were not added:</source>
+        <translation>
+            <numerusform>%n des éléments déposés n’a pas été ajouté&#xa0;:</numerusform>
+            <numerusform>%n des éléments déposés n’ont pas été ajoutés&#xa0;:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>(and %n more)</source>
+        <translation>
+            <numerusform>(et %n autre)</numerusform>
+            <numerusform>(et %n autres)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>not a file on this computer</source>
+        <translation>pas un fichier de cet ordinateur</translation>
+    </message>
+    <message>
+        <source>its name holds a line break</source>
+        <translation>son nom contient un saut de ligne</translation>
+    </message>
+</context>
+<context>
     <name>TFileNameEdit</name>
     <message>
         <source>Browse</source>
@@ -134,6 +161,32 @@
     <message>
         <source>Save Task Script As...</source>
         <translation>Enregistrer le script de tâche sous…</translation>
+    </message>
+</context>
+<context>
+    <name>TTrayKeys</name>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; does not work: %3.</source>
+        <translation>Le raccourci «&#xa0;%1&#xa0;» de la tâche «&#xa0;%2&#xa0;» ne fonctionne pas&#xa0;: %3.</translation>
+    </message>
+</context>
+<context>
+    <name>TaskKeys</name>
+    <message>
+        <source>it is not one key combination</source>
+        <translation>ce n’est pas une seule combinaison de touches</translation>
+    </message>
+    <message>
+        <source>it needs Ctrl, Alt or Meta (only F1 to F24 work alone)</source>
+        <translation>il faut Ctrl, Alt ou Méta (seules les touches F1 à F24 fonctionnent seules)</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; is left out: %3.</source>
+        <translation>Le raccourci «&#xa0;%1&#xa0;» de la tâche «&#xa0;%2&#xa0;» est ignoré&#xa0;: %3.</translation>
+    </message>
+    <message>
+        <source>The key &quot;%1&quot; of the task &quot;%2&quot; is left out: the task &quot;%3&quot; has it already.</source>
+        <translation>Le raccourci «&#xa0;%1&#xa0;» de la tâche «&#xa0;%2&#xa0;» est ignoré&#xa0;: la tâche «&#xa0;%3&#xa0;» l’utilise déjà.</translation>
     </message>
 </context>
 <context>
@@ -253,6 +306,18 @@
         <source>Move Do&amp;wn</source>
         <translation>Déplacer vers le &amp;bas</translation>
     </message>
+    <message>
+        <source>A task name cannot contain &quot;|&quot; or a line break.</source>
+        <translation>Un nom de tâche ne peut contenir ni «&#xa0;|&#xa0;» ni saut de ligne.</translation>
+    </message>
+    <message>
+        <source>a task list cannot hold &quot;|&quot; or a line break</source>
+        <translation>une liste de tâches ne peut contenir ni «&#xa0;|&#xa0;» ni saut de ligne</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was not added: %2</source>
+        <translation>«&#xa0;%1&#xa0;» n’a pas été ajouté&#xa0;: %2</translation>
+    </message>
 </context>
 <context>
     <name>TfrmDLGSettings</name>
@@ -320,6 +385,10 @@
         <source>File has changed, save before close?</source>
         <translation>Le fichier a été modifié. L’enregistrer avant de fermer&#xa0;?</translation>
     </message>
+    <message>
+        <source>File has changed, save first?</source>
+        <translation>Le fichier a été modifié. L’enregistrer d’abord&#xa0;?</translation>
+    </message>
 </context>
 <context>
     <name>TfrmMain</name>
@@ -338,6 +407,17 @@
     <message>
         <source>Press the menu key or Shift+F10 for the menu, F5 for the task list editor</source>
         <translation>Touche Menu ou Maj+F10&#xa0;: menu, F5&#xa0;: éditeur de listes de tâches</translation>
+    </message>
+</context>
+<context>
+    <name>X11Hotkeys</name>
+    <message>
+        <source>another program has taken it</source>
+        <translation>un autre programme l’utilise déjà</translation>
+    </message>
+    <message>
+        <source>the keyboard layout has no such key</source>
+        <translation>la disposition du clavier n’a pas cette touche</translation>
     </message>
 </context>
 <context>
@@ -457,12 +537,36 @@
         <translation>Lanceur de la zone de notification qui ouvre des ensembles de fichiers et de dossiers</translation>
     </message>
     <message>
-        <source>Windows has no global key for it</source>
-        <translation>Windows ne peut pas en faire un raccourci global</translation>
+        <source>GNOME has no name for this key</source>
+        <translation>GNOME n’a pas de nom pour cette touche</translation>
     </message>
     <message>
-        <source>another program already uses this key</source>
-        <translation>un autre programme utilise déjà ce raccourci</translation>
+        <source>sway has no name for this key</source>
+        <translation>sway n’a pas de nom pour cette touche</translation>
+    </message>
+    <message>
+        <source>sway&apos;s configuration binds it to &quot;%1&quot;</source>
+        <translation>la configuration de sway l’associe à «&#xa0;%1&#xa0;»</translation>
+    </message>
+    <message>
+        <source>sway refused it (%1)</source>
+        <translation>sway l’a refusée (%1)</translation>
+    </message>
+    <message>
+        <source>KDE’s global shortcut service is not running</source>
+        <translation>le service des raccourcis globaux de KDE ne fonctionne pas</translation>
+    </message>
+    <message>
+        <source>another shortcut of the desktop uses it, or none is set for it in System Settings &gt; Shortcuts</source>
+        <translation>un autre raccourci du bureau l’utilise, ou aucun n’est défini pour elle dans Configuration du système &gt; Raccourcis</translation>
+    </message>
+    <message>
+        <source>Windows has no key code for this key</source>
+        <translation>Windows n’a pas de code pour cette touche</translation>
+    </message>
+    <message>
+        <source>another program has taken it</source>
+        <translation>un autre programme l’utilise déjà</translation>
     </message>
 </context>
 <context>

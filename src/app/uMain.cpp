@@ -154,13 +154,13 @@ void TfrmMain::bindTaskKeys()
     m_keys->reload();
 }
 
-// Said once in the tray's own way, not as a dialog that would come back with every change.
+// Said once in the tray's own way, not as a dialog that would come back with every change,
+// and in the session's log (standard error), where a balloon that went unseen can be read.
 void TfrmMain::showKeyProblem(const QString& text)
 {
     if (QSystemTrayIcon* icon = sysTray())
         icon->showMessage(QStringLiteral("pondrel"), text, QSystemTrayIcon::Warning);
-    else
-        qWarning("pondrel: %s", qUtf8Printable(text));
+    qWarning("pondrel: %s", qUtf8Printable(text));
 }
 
 void TfrmMain::showEvent(QShowEvent* event)

@@ -71,7 +71,16 @@ TModalResult AskUser(const QString& question)
     return static_cast<TModalResult>(form->exec());
 }
 
-bool AskSaveFirst(const QString& question, bool modified, const QString& fileName)
+TSaveFirst AskSaveFirst(const QString& question, bool modified, bool named, bool empty)
 {
-    return modified && !fileName.isEmpty() && AskUser(question) == mrYes;
+    if (!modified || (!named && empty))
+        return TSaveFirst::GoOn;
+    switch (AskUser(question)) {
+    case mrYes:
+        return TSaveFirst::Save;
+    case mrNo:
+        return TSaveFirst::GoOn;
+    default:
+        return TSaveFirst::Stop;
+    }
 }

@@ -26,7 +26,13 @@ private:
 // 6 Yes, 7 No, 2 closed otherwise.
 TModalResult AskUser(const QString& question);
 
-// The editors' question before they discard changes: asked only about a changed document
-// that has a file. True when the answer is Yes, which saves first; any other answer goes on
-// without saving.
-bool AskSaveFirst(const QString& question, bool modified, const QString& fileName);
+// The answer to an editor's "save first?" question.
+enum class TSaveFirst {
+    GoOn, // No, or nothing worth asking about: the step goes on without saving
+    Save, // Yes: the document is saved first, then the step goes on
+    Stop, // the question was closed unanswered: the step that asked does not happen
+};
+
+// The editors' question before a step that would drop a changed document. An unchanged
+// document, or one with no file that holds nothing, is not asked about (GoOn).
+TSaveFirst AskSaveFirst(const QString& question, bool modified, bool named, bool empty);

@@ -19,6 +19,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QToolTip>
@@ -49,7 +50,7 @@ public:
             return Acceptable;
         if (auto* box = qobject_cast<QWidget*>(parent())) {
             QToolTip::showText(box->mapToGlobal(QPoint(0, box->height())),
-                QObject::tr("A task name cannot contain \"|\" or a line break."), box);
+                TfrmDLGListEditor::tr("A task name cannot contain \"|\" or a line break."), box);
         }
         return Invalid;
     }
@@ -86,7 +87,26 @@ public:
         box->setObjectName(QStringLiteral("edTaskName"));
         box->setFrame(false);
         box->setValidator(new TTaskNameValidator(box));
+        m_open = box;
         return box;
+    }
+
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override
+    {
+        if (editor == m_open)
+            m_open = nullptr;
+        QStyledItemDelegate::destroyEditor(editor, index);
+    }
+
+    // Ends an in-place rename that is open, keeping the name typed so far.
+    void commitOpenEditor()
+    {
+        if (!m_open)
+            return;
+        QWidget* box = m_open;
+        m_open = nullptr;
+        emit commitData(box);
+        emit closeEditor(box, QAbstractItemDelegate::NoHint);
     }
 
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
@@ -100,6 +120,7 @@ public:
 
 private:
     std::function<void()> m_renamed;
+    mutable QPointer<QWidget> m_open;
 };
 
 // A small empty space between tool bar buttons, where a divider line would be too much.
@@ -108,6 +129,13 @@ QWidget* toolBarGap(QWidget* parent)
     auto* gap = new QWidget(parent);
     gap->setFixedSize(8, 22);
     return gap;
+}
+
+// Why a script cannot be a task of the list. A task's name is part of its script's path,
+// and the path's field is bound by the same rule as the name's.
+QString CannotHoldReason()
+{
+    return TfrmDLGListEditor::tr("a task list cannot hold \"|\" or a line break");
 }
 
 QString TaskNameFromPath(const QString& path)
@@ -153,7 +181,7 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
     m_rowIcon = ThemedIcon(QStringLiteral("text-x-generic"));
     QTreeWidget& view = *m_ui->lvTasks;
     view.setItemDelegate(new TTaskRowDelegate(&view, [this] { ListModified = true; }));
-    // A double click on a name renames the task; elsewhere on the row it does nothing, as before.
+    // A double click on a name renames the task; elsewhere on the row it does nothing.
     connect(&view, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* row, int column) {
         if (column == NameColumn)
             m_ui->lvTasks->editItem(row, NameColumn);
@@ -167,15 +195,21 @@ TfrmDLGListEditor::TfrmDLGListEditor(QWidget* owner)
     connect(m_ui->ButtonPanel1, &QDialogButtonBox::accepted, this, &TfrmDLGListEditor::acceptList);
     connect(m_ui->ButtonPanel1, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    // Task scripts dropped from a file manager become tasks, as Select makes them.
+    // Task scripts dropped from a file manager become tasks, as Select makes them; other
+    // files are passed over.
     new TFileDrop(
         this,
-        [](const QString& path) {
-            return CommandLineExtension(path) == filetypes::TaskScriptExtension && platform::fileExists(path);
+        [](const QString& path, QString& reason) {
+            if (CommandLineExtension(path) != filetypes::TaskScriptExtension)
+                return false;
+            if (!IsTaskName(path))
+                reason = CannotHoldReason();
+            return reason.isEmpty();
         },
         [this](const QStringList& paths, const QPoint&) {
             for (const QString& path : paths)
-                appendTask(path);
+                if (platform::fileExists(path))
+                    appendTask(path);
         });
 
     formframe::FitFixedDialog(*this, owner);
@@ -186,49 +220,71 @@ TfrmDLGListEditor::~TfrmDLGListEditor() = default;
 
 bool TfrmDLGListEditor::FormCloseQuery()
 {
-    return errorreport::Guarded([this] { questionStep(tr("File has changed, save before close?")); });
+    bool mayClose = false;
+    errorreport::Guarded([this, &mayClose] { mayClose = questionStep(tr("File has changed, save before close?")); });
+    return mayClose;
 }
 
 void TfrmDLGListEditor::acceptList()
 {
     // OK hands on the list's file: tasks without one would be dropped, so they get one
     // first, and while they have none the window stays open.
+    commitRename();
     if (ListFileName.isEmpty() && m_ui->lvTasks->topLevelItemCount() > 0) {
-        if (!errorreport::Guarded([this] { saveAs(); }) || ListFileName.isEmpty())
+        bool saved = false;
+        if (!errorreport::Guarded([this, &saved] { saved = saveAs(); }) || !saved)
             return;
     }
     accept();
 }
 
-void TfrmDLGListEditor::questionStep(const QString& question)
+bool TfrmDLGListEditor::questionStep(const QString& question)
 {
-    if (AskSaveFirst(question, ListModified, ListFileName))
-        saveStep();
+    commitRename();
+    switch (AskSaveFirst(question, ListModified, !ListFileName.isEmpty(), m_ui->lvTasks->topLevelItemCount() == 0)) {
+    case TSaveFirst::GoOn:
+        return true;
+    case TSaveFirst::Save:
+        return saveStep();
+    case TSaveFirst::Stop:
+        break;
+    }
+    return false;
 }
 
-void TfrmDLGListEditor::saveStep()
+bool TfrmDLGListEditor::saveStep()
 {
-    if (!ListFileName.isEmpty())
-        SaveTaskList(ListFileName);
-    else
-        saveAs();
+    commitRename();
+    if (ListFileName.isEmpty())
+        return saveAs();
+    SaveTaskList(ListFileName);
+    return true;
 }
 
-void TfrmDLGListEditor::saveAs()
+bool TfrmDLGListEditor::saveAs()
 {
+    commitRename();
     TSharedFileDialog& dialog = dlgSave();
     dialog.setTitle(tr("Save Task List..."));
     dialog.setFilter(filetypes::TaskListFilter());
     dialog.setDefaultExtension(filetypes::TaskListExtension);
-    if (dialog.execute(this))
-        SaveTaskList(dialog.fileName());
+    if (!dialog.execute(this))
+        return false;
+    SaveTaskList(dialog.fileName());
+    return true;
+}
+
+void TfrmDLGListEditor::commitRename()
+{
+    static_cast<TTaskRowDelegate*>(m_ui->lvTasks->itemDelegate())->commitOpenEditor();
 }
 
 QTreeWidgetItem* TfrmDLGListEditor::makeRow(const QString& name, const QString& scriptPath) const
 {
     auto* row = new QTreeWidgetItem({ name, scriptPath });
     row->setIcon(NameColumn, m_rowIcon);
-    // Editable only through Rename: the view has no edit triggers, the delegate edits names only.
+    // The view has no edit triggers of its own: Rename and a double click on the name edit it,
+    // and the delegate edits names only.
     row->setFlags(row->flags() | Qt::ItemIsEditable);
     return row;
 }
@@ -268,8 +324,8 @@ void TfrmDLGListEditor::LoadTaskList(const QString& path)
 void TfrmDLGListEditor::SaveTaskList(const QString& path)
 {
     // The old file is not deleted first: the writer replaces it only once the new
-    // content is safely on disk, so a failed save loses nothing.
-    ListFileName = path;
+    // content is safely on disk, so a failed save loses nothing. The list takes the new
+    // name only once it is written.
     const QTreeWidget& view = *m_ui->lvTasks;
     QList<TTask> tasks;
     tasks.reserve(view.topLevelItemCount());
@@ -278,13 +334,15 @@ void TfrmDLGListEditor::SaveTaskList(const QString& path)
         tasks.append({ row->text(NameColumn), row->text(FilenameColumn) });
     }
     WriteTaskList(path, tasks);
+    ListFileName = path;
     ListModified = false;
 }
 
 void TfrmDLGListEditor::actFileNewExecute()
 {
     errorreport::Guarded([this] {
-        questionStep(tr("File has changed, save first?"));
+        if (!questionStep(tr("File has changed, save first?")))
+            return;
         m_ui->lvTasks->clear();
         ListFileName.clear();
         ListModified = false;
@@ -294,7 +352,8 @@ void TfrmDLGListEditor::actFileNewExecute()
 void TfrmDLGListEditor::actFileOpenExecute()
 {
     errorreport::Guarded([this] {
-        questionStep(tr("File is modified, save first?"));
+        if (!questionStep(tr("File is modified, save first?")))
+            return;
         TSharedFileDialog& dialog = dlgOpen();
         dialog.setTitle(tr("Load Task List..."));
         dialog.setFilter(filetypes::TaskListFilter());
@@ -343,6 +402,10 @@ void TfrmDLGListEditor::actTaskSelectExecute()
         if (!dialog.execute(this))
             return;
         const QString scriptPath = dialog.fileName();
+        if (!IsTaskName(scriptPath)) {
+            errorreport::ShowError(tr("\"%1\" was not added: %2").arg(scriptPath, CannotHoldReason()));
+            return;
+        }
         if (platform::fileExists(scriptPath))
             appendTask(scriptPath);
     });
@@ -392,6 +455,7 @@ void TfrmDLGListEditor::actTaskDeleteExecute()
 void TfrmDLGListEditor::actTaskExecuteExecute()
 {
     errorreport::Guarded([this] {
+        commitRename();
         const QTreeWidgetItem* row = selectedRow();
         if (!row)
             return;
@@ -420,6 +484,7 @@ void TfrmDLGListEditor::moveSelectedRows(int step)
     // Each run of adjacent selected rows moves as a block: the one row beside it goes to its
     // other end, so the selection stays as it is. A block at the list's end stays. Blocks are
     // taken from the end they move to, so none is met twice.
+    commitRename();
     QTreeWidget& view = *m_ui->lvTasks;
     const int count = view.topLevelItemCount();
     const auto selected = [&view](int i) { return view.topLevelItem(i)->isSelected(); };

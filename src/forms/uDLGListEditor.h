@@ -17,8 +17,9 @@ class TfrmDLGListEditor;
 // The task list editor: a table of named tasks, each pointing to a task script, that is
 // loaded from and saved to a task list file. Shown modally; OK gives 1, every other way
 // of closing (Cancel, Exit, the close box, Escape) gives 2. Before any of them closes the
-// window, a changed list that has a file is offered for saving; OK on tasks that have no
-// file yet asks for one.
+// window, a changed list is offered for saving (one without a file through Save As), and a
+// question closed unanswered keeps the window open; OK on tasks that have no file yet asks
+// for one.
 class TfrmDLGListEditor final : public TModalForm {
     Q_OBJECT
 public:
@@ -35,8 +36,8 @@ public:
     // changed then.
     void LoadTaskList(const QString& path);
     // Writes the rows to the file, replacing it as a whole, and makes it the list's file.
-    // Throws EFileError when it cannot be written; the old file then stays as it was and
-    // the list stays modified.
+    // Throws EFileError when it cannot be written; the old file then stays as it was, and
+    // the list keeps its file name and stays modified.
     void SaveTaskList(const QString& path);
 
 public slots:
@@ -63,9 +64,14 @@ private:
     // OK: a list with tasks but no file is saved under a name chosen first; cancelling that
     // keeps the window open.
     void acceptList();
-    void questionStep(const QString& question);
-    void saveStep();
-    void saveAs();
+    // Asks the question about a changed list; true when the step that asked may go on (No,
+    // nothing to ask, or saved). A closed question, or a cancelled Save As, gives false.
+    bool questionStep(const QString& question);
+    // True when the list was written; false when Save As was cancelled. A failed write throws.
+    bool saveStep();
+    bool saveAs();
+    // Ends an in-place rename being typed, so that the name counts before the list is used.
+    void commitRename();
     void appendTask(const QString& scriptPath);
     void moveSelectedRows(int step);
     QTreeWidgetItem* selectedRow() const;

@@ -87,28 +87,38 @@ std::optional<QString> ChosenPath(QFileDialog* dialog)
     return QDir::toNativeSeparators(chosen.constFirst());
 }
 
-// CR LF and lone CR become LF; one line end after the last line makes no extra line.
-QByteArray NormaliseLineEnds(const QByteArray& bytes)
-{
-    if (!bytes.contains('\r')) // LF only: the bytes are the text already
-        return bytes.endsWith('\n') ? bytes.chopped(1) : bytes;
+// A script file is its lines, each followed by a line end (CR LF when written; CR LF, LF or
+// a lone CR when read). The editor holds the same lines joined by LF, so the line end after
+// the last line has no counterpart in the text, and an empty text could be no line or one
+// empty line: oneEmptyLine says it is the latter.
+struct TScriptText {
     QByteArray text;
-    text.reserve(bytes.size());
-    textfile::forEachLine(bytes.constData(), bytes.size(), [&text](const char* line, qsizetype length) {
-        text.append(line, length);
-        text.append('\n');
-    });
-    text.chop(1);
-    return text;
+    bool oneEmptyLine = false;
+};
+
+TScriptText ScriptText(const QByteArray& bytes)
+{
+    TScriptText script;
+    if (!bytes.contains('\r')) { // LF only: the bytes are the text already
+        script.text = bytes.endsWith('\n') ? bytes.chopped(1) : bytes;
+    } else {
+        script.text.reserve(bytes.size());
+        textfile::forEachLine(bytes.constData(), bytes.size(), [&script](const char* line, qsizetype length) {
+            script.text.append(line, length);
+            script.text.append('\n');
+        });
+        script.text.chop(1);
+    }
+    script.oneEmptyLine = script.text.isEmpty() && !bytes.isEmpty();
+    return script;
 }
 
-// The file's bytes: every line followed by CR LF, the last too; an empty text is an empty file.
-// Lines listed in trimLines lose their trailing spaces and tabs.
-QByteArray ScriptBytes(const char* text, qsizetype length, const QList<int>& trimLines)
+// The file of the editor's text. Lines listed in trimLines lose their trailing spaces and tabs.
+QByteArray ScriptBytes(const char* text, qsizetype length, bool oneEmptyLine, const QList<int>& trimLines)
 {
     QByteArray out;
     if (length == 0)
-        return out;
+        return oneEmptyLine ? QByteArray("\r\n") : out;
     out.reserve(length + length / 16 + 2);
     int number = 0;
     const auto putLine = [&](const char* line, qsizetype size) {
@@ -119,7 +129,6 @@ QByteArray ScriptBytes(const char* text, qsizetype length, const QList<int>& tri
         out.append("\r\n", 2);
     };
     textfile::forEachLine(text, length, putLine);
-    // The editor's text after its last line end is one more line, even when empty.
     if (text[length - 1] == '\r' || text[length - 1] == '\n')
         putLine(text + length, 0);
     return out;
@@ -263,10 +272,11 @@ void TfrmDLGTaskEditor::setupEditor()
 
     m_changeBar = new TChangeBar(ed);
 
-    // QScintilla takes a drop of files only to announce it (SCN_URIDROPPED): taken here.
+    // QScintilla takes a drop of files only to announce it (SCN_URIDROPPED), and shows no drop
+    // caret for it: taken here. Any local path can go in, unless its name holds a line break.
     new TFileDrop(
-        ed->viewport(), [](const QString&) { return true; },
-        [this](const QStringList& paths, const QPoint& at) { insertDroppedPaths(paths, at); });
+        ed->viewport(), [](const QString&, QString&) { return true; },
+        [this](const QStringList& paths, const QPoint& at) { insertDroppedPaths(paths, at); }, true);
 }
 
 void TfrmDLGTaskEditor::insertDroppedPaths(const QStringList& paths, const QPoint& at)
@@ -361,8 +371,8 @@ void TfrmDLGTaskEditor::updateCaption()
 
 void TfrmDLGTaskEditor::LoadTaskScript(const QString& fileName)
 {
-    const QByteArray bytes = textfile::readBytes(fileName);
-    const QByteArray text = NormaliseLineEnds(bytes);
+    const TScriptText script = ScriptText(textfile::readBytes(fileName));
+    const QByteArray& text = script.text;
 
     QsciScintilla* ed = m_ui->synEdit;
     m_changeBar->restart([ed, &text] {
@@ -374,8 +384,7 @@ void TfrmDLGTaskEditor::LoadTaskScript(const QString& fileName)
         ed->SendScintilla(QSB::SCI_GOTOPOS, 0L);
     });
 
-    // A lone line end is one empty line, which the editor cannot tell from no line at all.
-    m_oneEmptyLine = text.isEmpty() && !bytes.isEmpty();
+    m_oneEmptyLine = script.oneEmptyLine;
     ScriptFileName = fileName;
     setModified(false);
     updateCaption();
@@ -383,16 +392,14 @@ void TfrmDLGTaskEditor::LoadTaskScript(const QString& fileName)
 
 void TfrmDLGTaskEditor::SaveTaskScript(const QString& fileName)
 {
-    ScriptFileName = fileName;
-
     QsciScintilla* ed = m_ui->synEdit;
     const QList<int> trimLines = m_changeBar->trimLines();
     const long length = ed->SendScintilla(QSB::SCI_GETLENGTH);
     const char* text = scintilla::characterPointer(*ed);
-    const bool oneEmptyLine = m_oneEmptyLine && length == 0;
-    textfile::writeBytes(fileName, oneEmptyLine ? QByteArray("\r\n") : ScriptBytes(text, length, trimLines));
+    textfile::writeBytes(fileName, ScriptBytes(text, length, m_oneEmptyLine, trimLines));
+    ScriptFileName = fileName;
 
-    // The editor now shows what the file holds, the caret's own line included; the caret
+    // The editor shows what the file holds, the caret's own line included; the caret
     // keeps its column in virtual space, so that typing goes on where it was.
     const long caret = ed->SendScintilla(QSB::SCI_GETCURRENTPOS);
     const long caretColumn
@@ -424,25 +431,42 @@ void TfrmDLGTaskEditor::insertText(const QString& text)
     scintilla::sendText(*m_ui->synEdit, QSB::SCI_REPLACESEL, bytes.constData());
 }
 
-void TfrmDLGTaskEditor::fileSave()
+bool TfrmDLGTaskEditor::fileSave()
 {
-    if (!ScriptFileName.isEmpty())
-        SaveTaskScript(ScriptFileName);
-    else
-        fileSaveAs();
+    if (ScriptFileName.isEmpty())
+        return fileSaveAs();
+    SaveTaskScript(ScriptFileName);
+    return true;
 }
 
-void TfrmDLGTaskEditor::fileSaveAs()
+bool TfrmDLGTaskEditor::fileSaveAs()
 {
     TSharedFileDialog& dialog = dlgSaveTaskScript();
-    if (dialog.execute(this))
-        SaveTaskScript(dialog.fileName());
+    if (!dialog.execute(this))
+        return false;
+    SaveTaskScript(dialog.fileName());
+    return true;
+}
+
+bool TfrmDLGTaskEditor::saveFirst(const QString& question)
+{
+    switch (AskSaveFirst(question, isModified(), !ScriptFileName.isEmpty(), m_ui->synEdit->length() == 0)) {
+    case TSaveFirst::GoOn:
+        return true;
+    case TSaveFirst::Save:
+        return fileSave();
+    case TSaveFirst::Stop:
+        break;
+    }
+    return false;
 }
 
 void TfrmDLGTaskEditor::actFileNewExecute()
 {
     errorreport::Guarded([this] {
-        if (AskUser(tr("Are you sure, this will clear the current task?")) != mrYes)
+        // New always asks whether to clear; changed work is then offered for saving.
+        if (AskUser(tr("Are you sure, this will clear the current task?")) != mrYes
+            || !saveFirst(tr("File has changed, save first?")))
             return;
         QsciScintilla* ed = m_ui->synEdit;
         m_changeBar->restart([ed] {
@@ -458,8 +482,8 @@ void TfrmDLGTaskEditor::actFileNewExecute()
 void TfrmDLGTaskEditor::actFileOpenExecute()
 {
     errorreport::Guarded([this] {
-        if (AskSaveFirst(tr("Editor has changed, save first?"), isModified(), ScriptFileName))
-            fileSave();
+        if (!saveFirst(tr("Editor has changed, save first?")))
+            return;
         TSharedFileDialog& dialog = dlgOpenTaskScript();
         if (dialog.execute(this))
             LoadTaskScript(dialog.fileName());
@@ -524,8 +548,8 @@ void TfrmDLGTaskEditor::actFileExitExecute()
 
 bool TfrmDLGTaskEditor::FormCloseQuery()
 {
-    if (!AskSaveFirst(tr("File has changed, save before close?"), isModified(), ScriptFileName))
-        return true;
-    // A failed save keeps the window open, so the text can still be saved elsewhere.
-    return errorreport::Guarded([this] { fileSave(); });
+    // A failed or cancelled save keeps the window open, so the text can still be saved elsewhere.
+    bool mayClose = false;
+    errorreport::Guarded([this, &mayClose] { mayClose = saveFirst(tr("File has changed, save before close?")); });
+    return mayClose;
 }

@@ -37,9 +37,10 @@ public:
     // Throws EFileError ("Unable to open file ...") and then changes nothing.
     void LoadTaskScript(const QString& fileName);
 
-    // Sets ScriptFileName, then writes every line followed by CR LF. The old file is
+    // Writes every line followed by CR LF, then makes the file the script's. The old file is
     // replaced as a whole, so a failed save leaves it intact. Throws EFileError ("Unable to
-    // create file ..."); the text, caption and modified flag then stay as they were.
+    // create file ..."); ScriptFileName, the text, caption and modified flag then stay as
+    // they were.
     void SaveTaskScript(const QString& fileName);
 
     // The editor component and the file dialogs of this window, for tests and callers that
@@ -64,8 +65,8 @@ public slots:
     void actFileExitExecute();
 
 private:
-    // Asks to save a modified named script; true when the window may close. Every way of
-    // closing (Exit, close box, system menu) asks here.
+    // Asks to save a changed script; true when the window may close. Every way of closing
+    // (Exit, close box, system menu) asks here.
     bool FormCloseQuery() override;
 
     void setupActions();
@@ -80,9 +81,14 @@ private:
     // Puts the caret at the column of the line, past its end in virtual space if need be.
     void placeCaretAt(long line, long column);
     void setModified(bool modified);
-    // Save and Save As without the error net; the handlers and the close query add it.
-    void fileSave();
-    void fileSaveAs();
+    // Save and Save As without the error net; the handlers and the close query add it. True
+    // when the text was written, false when Save As was cancelled; a failed write throws.
+    bool fileSave();
+    bool fileSaveAs();
+    // Asks the question about changed work that a step would drop; true when the step may go
+    // on (No, nothing to ask, or saved), false when the question was closed or the save
+    // cancelled.
+    bool saveFirst(const QString& question);
 
     std::unique_ptr<Ui::frmDLGTaskEditor> m_ui;
     QFileDialog* m_dlgFilename = nullptr;
@@ -90,7 +96,7 @@ private:
     TChangeBar* m_changeBar = nullptr;
     // Commands such as Cut mark the text changed even when they changed nothing.
     bool m_forcedModified = false;
-    // The text is the one empty line of a file that held just a line end; typing ends it.
+    // The empty text stands for one empty line (ScriptText); typing ends it.
     bool m_oneEmptyLine = false;
 };
 

@@ -154,7 +154,7 @@ protected:
     {
         TKeyCode code;
         if (!keyCode(key.key, code)) {
-            emit failed(key.id, QCoreApplication::translate("platform", "Windows has no global key for it"));
+            emit failed(key.id, QCoreApplication::translate("platform", "Windows has no key code for this key"));
             return;
         }
         unsigned long error = 0;
@@ -164,9 +164,8 @@ protected:
             return;
         }
         emit failed(key.id,
-            win32::isHotkeyTaken(error)
-                ? QCoreApplication::translate("platform", "another program already uses this key")
-                : QString::fromStdString(win32::systemMessage(error)));
+            win32::isHotkeyTaken(error) ? QCoreApplication::translate("platform", "another program has taken it")
+                                        : QString::fromStdString(win32::systemMessage(error)));
     }
 
     void releaseKey(const THotkey& key) override

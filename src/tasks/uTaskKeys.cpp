@@ -28,7 +28,7 @@ bool isModifierKey(Qt::Key key)
     }
 }
 
-QString tr(const char* text)
+QString translated(const char* text)
 {
     return QCoreApplication::translate("TaskKeys", text);
 }
@@ -39,7 +39,7 @@ std::optional<QKeyCombination> ParseTaskKey(const QString& text, QString* proble
 {
     auto refuse = [problem](const char* why) -> std::optional<QKeyCombination> {
         if (problem)
-            *problem = tr(why);
+            *problem = translated(why);
         return std::nullopt;
     };
     if (text.trimmed().isEmpty())
@@ -69,12 +69,15 @@ TTaskKeys TaskKeys(const QList<TTask>& tasks)
         const std::optional<QKeyCombination> key = ParseTaskKey(task.key, &problem);
         if (!key) {
             if (!problem.isEmpty())
-                result.problems << tr("The key \"%1\" of the task \"%2\" is left out: %3.").arg(task.key, task.name, problem);
+                result.problems << QCoreApplication::translate(
+                    "TaskKeys", "The key \"%1\" of the task \"%2\" is left out: %3.")
+                                       .arg(task.key, task.name, problem);
             continue;
         }
         const QString id = TaskKeyText(*key);
         if (owners.contains(id)) {
-            result.problems << tr("The key \"%1\" of the task \"%2\" is left out: the task \"%3\" has it already.")
+            result.problems << QCoreApplication::translate(
+                "TaskKeys", "The key \"%1\" of the task \"%2\" is left out: the task \"%3\" has it already.")
                                    .arg(id, task.name, owners.value(id));
             continue;
         }

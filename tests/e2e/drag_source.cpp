@@ -1,8 +1,8 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // A file manager's part in a drag, for the end-to-end drop test: a small window titled
 // "pondrel drag source" at the screen's top left; a press on it drags the paths given on
-// the command line as a URI list. It reports on standard output, line by line: "dragging"
-// once the drag runs, "action N" whenever the target's answer changes (1 copy: the target
+// the command line as a URI list (an argument with "://" in it goes as the URL it is). It reports on standard output,
+// line by line: "dragging" once the drag runs, "action N" whenever the target's answer changes (1 copy: the target
 // takes it), and "ended N" with the drop's action when the drag is over. It stays until it
 // is ended: the target fetches the dropped data from it after the drop.
 #include <QApplication>
@@ -36,7 +36,7 @@ protected:
         auto* uris = new QMimeData;
         QList<QUrl> urls;
         for (const QString& path : m_paths)
-            urls.append(QUrl::fromLocalFile(path));
+            urls.append(path.contains(QLatin1String("://")) ? QUrl(path) : QUrl::fromLocalFile(path));
         uris->setUrls(urls);
         auto* drag = new QDrag(this);
         drag->setMimeData(uris);

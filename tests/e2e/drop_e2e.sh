@@ -83,4 +83,71 @@ end_source
 expected=$(printf 'First|%s||||\r\nweekly|%s||||\r\ndaily|%s||||\r\n' "$root/daily.pnts" "$root/weekly.pnts" \
     "$root/daily.pnts")
 [ "$(cat "$root/tasks.pntl")" = "$expected" ] || fail "the list holds: $(cat -A "$root/tasks.pntl")"
+
+# Hostile drops: a name with a line break, a "|" the list cannot hold and a file of another
+# computer are refused in one report once the drop is over; the rest goes in.
+broken="$root/two"$'\n'"lines.pnts"
+barred="$root/a|b.pnts"
+remote="file://fileserver/share/remote.pnts"
+printf '/tmp\r\n' > "$broken"
+printf '/tmp\r\n' > "$barred"
+dismiss_report() {
+    local report
+    report=$(wait_window '^pondrel$') || fail "no report of what the drop refused"
+    xdotool windowfocus --sync "$report"
+    xdotool key --clearmodifiers Return
+    wait_until 100 sh -c '! xdotool search --onlyvisible --name "^pondrel\$" >/dev/null' \
+        || fail "the report did not close"
+}
+
+printf 'first\r\n' > "$root/hostile.pnts"
+"$bin" "$root/hostile.pnts" >"$root/edit2.out" 2>&1 &
+app=$!
+editor=$(wait_window '^pondrel :: Task Editor :: hostile.pnts$') || fail "the script editor did not open"
+# shellcheck disable=SC2046
+drag_to $(inside "$editor" 300 300) "$broken" "$remote" "$root/read me.txt"
+end_source
+dismiss_report
+xdotool windowfocus --sync "$editor"
+xdotool key --clearmodifiers ctrl+s ctrl+F4
+wait_exit "$app"
+expected=$(printf 'first\r\n%s\r\n' "$root/read me.txt")
+[ "$(cat "$root/hostile.pnts")" = "$expected" ] || fail "the hostile drop left: $(cat -A "$root/hostile.pnts")"
+
+: > "$root/hostile.pntl"
+"$bin" "$root/hostile.pntl" >"$root/list2.out" 2>&1 &
+app=$!
+editor=$(wait_window '^pondrel Task List Editor$') || fail "the list editor did not open"
+# shellcheck disable=SC2046
+drag_to $(inside "$editor" 300 200) "$barred" "$broken" "$remote" "$root/weekly.pnts"
+end_source
+dismiss_report
+xdotool windowfocus --sync "$editor"
+xdotool key --clearmodifiers ctrl+s ctrl+F4
+wait_exit "$app"
+expected=$(printf 'weekly|%s||||\r\n' "$root/weekly.pnts")
+[ "$(cat "$root/hostile.pntl")" = "$expected" ] || fail "the hostile drop left: $(cat -A "$root/hostile.pntl")"
+
+# 500 task scripts at once: each becomes a task, in the drag's order.
+mkdir -p "$root/many"
+many=()
+for i in $(seq -w 1 500); do
+    printf '/tmp\r\n' > "$root/many/s$i.pnts"
+    many+=("$root/many/s$i.pnts")
+done
+: > "$root/many.pntl"
+"$bin" "$root/many.pntl" >"$root/list3.out" 2>&1 &
+app=$!
+editor=$(wait_window '^pondrel Task List Editor$') || fail "the list editor did not open"
+# shellcheck disable=SC2046
+drag_to $(inside "$editor" 300 200) "${many[@]}"
+end_source
+xdotool windowfocus --sync "$editor"
+xdotool key --clearmodifiers ctrl+s ctrl+F4
+wait_exit "$app"
+[ "$(grep -c '||||' "$root/many.pntl")" = 500 ] || fail "500 dropped, the list holds $(grep -c '||||' "$root/many.pntl")"
+[ "$(head -1 "$root/many.pntl")" = "$(printf 's001|%s||||\r' "$root/many/s001.pnts")" ] \
+    || fail "the first task is $(head -1 "$root/many.pntl" | cat -A)"
+[ "$(tail -1 "$root/many.pntl")" = "$(printf 's500|%s||||\r' "$root/many/s500.pnts")" ] \
+    || fail "the last task is $(tail -1 "$root/many.pntl" | cat -A)"
 echo "PASS"

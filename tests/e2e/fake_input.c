@@ -4,7 +4,9 @@
  * KWIN_WAYLAND_NO_PERMISSION_CHECKS=1).
  *   fake_input click left|right X Y   moves the pointer to X,Y (screen pixels) and clicks
  *   fake_input move X Y               moves the pointer only
- *   fake_input key CODE               presses and releases an evdev key code (28 = Return)
+ *   fake_input key CODE...            presses the evdev key codes in order and releases them in
+ *                                     reverse: "key 1" is Escape, "key 29 56 50" Ctrl+Alt+M
+ *   fake_input hold MS CODE...        the same, holding the keys down for MS milliseconds
  * Exits 0 once KWin has received every event, 1 on an error, 2 on wrong arguments. */
 #include "fake-input-client-protocol.h"
 
@@ -16,6 +18,7 @@
 
 #define BTN_LEFT 0x110
 #define BTN_RIGHT 0x111
+#define MAX_KEYS 8
 #define PRESSED 1
 #define RELEASED 0
 
@@ -43,7 +46,7 @@ static const struct wl_registry_listener registry_listener = { global_added, glo
 
 static int usage(void)
 {
-    fprintf(stderr, "usage: fake_input click left|right X Y | move X Y | key CODE\n");
+    fprintf(stderr, "usage: fake_input click left|right X Y | move X Y | key CODE... | hold MS CODE...\n");
     return 2;
 }
 
@@ -53,7 +56,9 @@ int main(int argc, char** argv)
         return usage();
     const char* command = argv[1];
     uint32_t button = 0;
-    int x = 0, y = 0, key = 0;
+    int x = 0, y = 0, hold_ms = 0;
+    uint32_t keys[MAX_KEYS];
+    int key_count = 0;
     if (strcmp(command, "click") == 0 && argc == 5) {
         if (strcmp(argv[2], "left") == 0)
             button = BTN_LEFT;
@@ -66,8 +71,18 @@ int main(int argc, char** argv)
     } else if (strcmp(command, "move") == 0 && argc == 4) {
         x = atoi(argv[2]);
         y = atoi(argv[3]);
-    } else if (strcmp(command, "key") == 0 && argc == 3) {
-        key = atoi(argv[2]);
+    } else if ((strcmp(command, "key") == 0 && argc >= 3) || (strcmp(command, "hold") == 0 && argc >= 4)) {
+        int first = 2;
+        if (strcmp(command, "hold") == 0)
+            hold_ms = atoi(argv[first++]);
+        if (argc - first > MAX_KEYS)
+            return usage();
+        for (int i = first; i < argc; i++) {
+            int code = atoi(argv[i]);
+            if (code <= 0)
+                return usage();
+            keys[key_count++] = (uint32_t)code;
+        }
     } else {
         return usage();
     }
@@ -85,14 +100,24 @@ int main(int argc, char** argv)
         return 1;
     }
     org_kde_kwin_fake_input_authenticate(fake_input, "pondrel tests", "end-to-end test input");
-    if (key) {
+    if (key_count) {
         if (fake_input_version < 4) {
             fprintf(stderr, "fake_input: the compositor's fake input has no keyboard\n");
             return 1;
         }
-        org_kde_kwin_fake_input_keyboard_key(fake_input, (uint32_t)key, PRESSED);
-        wl_display_roundtrip(display);
-        org_kde_kwin_fake_input_keyboard_key(fake_input, (uint32_t)key, RELEASED);
+        /* Modifiers first and last, each event in a round trip of its own, as a keyboard
+         * sends them. */
+        for (int i = 0; i < key_count; i++) {
+            org_kde_kwin_fake_input_keyboard_key(fake_input, keys[i], PRESSED);
+            wl_display_roundtrip(display);
+        }
+        if (hold_ms > 0)
+            usleep((useconds_t)hold_ms * 1000);
+        for (int i = key_count - 1; i >= 0; i--) {
+            org_kde_kwin_fake_input_keyboard_key(fake_input, keys[i], RELEASED);
+            if (i > 0)
+                wl_display_roundtrip(display);
+        }
     } else {
         if (fake_input_version < 3) {
             fprintf(stderr, "fake_input: the compositor's fake input has no absolute motion\n");
