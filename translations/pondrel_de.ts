@@ -615,6 +615,14 @@
         <source>another shortcut of the desktop uses it, or none is set for it in System Settings &gt; Shortcuts</source>
         <translation>ein anderer Kurzbefehl der Arbeitsumgebung verwendet sie, oder in Systemeinstellungen &gt; Kurzbefehle ist keiner für sie festgelegt</translation>
     </message>
+    <message>
+        <source>Windows has no key code for this key</source>
+        <translation>Windows kennt keinen Tastencode für diese Taste</translation>
+    </message>
+    <message>
+        <source>another program has taken it</source>
+        <translation>ein anderes Programm belegt sie</translation>
+    </message>
 </context>
 <context>
     <name>usage</name>

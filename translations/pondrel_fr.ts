@@ -615,6 +615,14 @@
         <source>another shortcut of the desktop uses it, or none is set for it in System Settings &gt; Shortcuts</source>
         <translation>un autre raccourci du bureau l’utilise, ou aucun n’est défini pour elle dans Configuration du système &gt; Raccourcis</translation>
     </message>
+    <message>
+        <source>Windows has no key code for this key</source>
+        <translation>Windows n’a pas de code pour cette touche</translation>
+    </message>
+    <message>
+        <source>another program has taken it</source>
+        <translation>un autre programme l’utilise déjà</translation>
+    </message>
 </context>
 <context>
     <name>usage</name>

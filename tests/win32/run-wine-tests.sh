@@ -35,7 +35,7 @@ for f in "${sources[@]}" "$src/src/platform/win32/uWin32.h"; do
 done
 if [ "$rebuild" = 1 ]; then
     "$cxx" -std=c++17 -O1 -Wall -Wextra -Werror -static -I"$src/src" \
-        -DUNICODE -D_UNICODE "${sources[@]}" -o "$exe.tmp" -ladvapi32 -lshell32
+        -DUNICODE -D_UNICODE "${sources[@]}" -o "$exe.tmp" -ladvapi32 -lshell32 -luser32
     mv "$exe.tmp" "$exe"
 fi
 

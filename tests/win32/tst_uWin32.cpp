@@ -8,7 +8,12 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -241,6 +246,267 @@ void testConversion()
     // clang-format on
 }
 
+// ---- Global keys ----------------------------------------------------------------------
+// Keys go in through SendInput, as the keyboard's own do: Wine matches them against the
+// registered keys whether or not a display is there.
+
+// The bound on waits, which only catches a hang.
+DWORD hangBound()
+{
+    const char* scale = std::getenv("PONDREL_TIME_SCALE");
+    const int factor = scale ? std::max(1, std::atoi(scale)) : 1;
+    return static_cast<DWORD>(20000 * factor);
+}
+
+// Presses the modifiers, presses and releases the key, releases the modifiers.
+void sendKey(std::initializer_list<WORD> modifiers, WORD key)
+{
+    std::vector<INPUT> inputs;
+    const auto add = [&inputs](WORD virtualKey, bool up) {
+        INPUT input {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = virtualKey;
+        input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
+        inputs.push_back(input);
+    };
+    for (const WORD modifier : modifiers)
+        add(modifier, false);
+    add(key, false);
+    add(key, true);
+    for (auto it = std::rbegin(modifiers); it != std::rend(modifiers); ++it)
+        add(*it, true);
+    const UINT sent = ::SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+    check(sent == inputs.size(), "set up: SendInput took every key", std::to_string(sent));
+}
+
+// Runs this thread's message loop until done() holds; false when it never does.
+bool pumpUntil(const std::function<bool()>& done)
+{
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > hangBound())
+            return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
+    }
+    return true;
+}
+
+// The presses a window reported, in order.
+struct TPresses {
+    std::vector<int> ids;
+    win32::THotkeyWindow::Pressed recorder()
+    {
+        return [this](int id) { ids.push_back(id); };
+    }
+    bool saw(int id) const { return std::find(ids.begin(), ids.end(), id) != ids.end(); }
+};
+
+std::string idList(const std::vector<int>& ids)
+{
+    std::string text;
+    for (const int id : ids)
+        text += (text.empty() ? "" : ",") + std::to_string(id);
+    return "[" + text + "]";
+}
+
+// Registers a key on a window of its own, with the system's calls alone: another
+// registration, independent of the code under test.
+struct TOtherRegistration {
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    std::vector<int> ids;
+    bool add(UINT modifiers, UINT virtualKey)
+    {
+        const int id = static_cast<int>(ids.size()) + 1;
+        if (!::RegisterHotKey(window, id, modifiers, virtualKey))
+            return false;
+        ids.push_back(id);
+        return true;
+    }
+    ~TOtherRegistration()
+    {
+        for (const int id : ids)
+            ::UnregisterHotKey(window, id);
+        ::DestroyWindow(window);
+    }
+};
+
+void testHotkeyPresses()
+{
+    TPresses presses;
+    win32::THotkeyWindow keys(presses.recorder());
+    check(keys.valid(), "the hotkey window is made without any other window");
+    unsigned long error = 1;
+    const int mail = keys.bind(win32::HotkeyControl | win32::HotkeyAlt, 'M', &error);
+    check(mail > 0 && error == ERROR_SUCCESS, "Ctrl+Alt+M binds", std::to_string(error));
+    const int marker = keys.bind(win32::HotkeyControl | win32::HotkeyShift, VK_F7);
+    const int windowsKey = keys.bind(win32::HotkeyWin, VK_HOME);
+    check(
+        marker > 0 && windowsKey > 0 && marker != mail && windowsKey != marker, "two more keys bind, ids of their own");
+
+    // Only the exact combinations: M alone, with Shift too, or Alt alone is not the key.
+    sendKey({}, 'M');
+    sendKey({ VK_CONTROL, VK_MENU, VK_SHIFT }, 'M');
+    sendKey({ VK_MENU }, 'M');
+    sendKey({ VK_CONTROL, VK_MENU }, 'M');
+    sendKey({ VK_LWIN }, VK_HOME);
+    // Input is matched in order: once the last key is reported, so is everything before it.
+    sendKey({ VK_CONTROL, VK_SHIFT }, VK_F7);
+    check(pumpUntil([&] { return presses.saw(marker); }), "the presses arrive as WM_HOTKEY");
+    check(presses.ids == std::vector<int>({ mail, windowsKey, marker }),
+        "each press of a bound key reported once, other combinations not", idList(presses.ids));
+}
+
+void testHotkeyTakenAndReleased()
+{
+    TPresses first;
+    TPresses second;
+    {
+        win32::THotkeyWindow holder(first.recorder());
+        const int held = holder.bind(win32::HotkeyControl | win32::HotkeyAlt, 'N');
+        check(held > 0, "set up: the first window binds Ctrl+Alt+N");
+
+        win32::THotkeyWindow keys(second.recorder());
+        unsigned long error = 0;
+        check(keys.bind(win32::HotkeyControl | win32::HotkeyAlt, 'N', &error) == 0 && win32::isHotkeyTaken(error),
+            "a key bound by another window is refused as taken", std::to_string(error));
+        const std::string words = win32::systemMessage(error);
+        check(!words.empty() && words.back() != '.' && words.back() != '\n', "the system words the error", words);
+        const int other = keys.bind(win32::HotkeyControl | win32::HotkeyAlt, 'O');
+        check(other > 0, "the other keys still bind");
+        check(keys.ids() == std::vector<int>({ other }), "the refused key holds no id", idList(keys.ids()));
+
+        holder.release(held);
+        const int taken = keys.bind(win32::HotkeyControl | win32::HotkeyAlt, 'N', &error);
+        check(taken > 0, "a released key binds elsewhere", std::to_string(error));
+        sendKey({ VK_CONTROL, VK_MENU }, 'N');
+        sendKey({ VK_CONTROL, VK_MENU }, 'O');
+        check(pumpUntil([&] { return second.saw(other); }), "the presses arrive");
+        check(second.ids == std::vector<int>({ taken, other }) && first.ids.empty(),
+            "the key reaches its new window only", idList(first.ids) + " " + idList(second.ids));
+    }
+    // Both windows are gone, and their keys with them.
+    TOtherRegistration after;
+    check(after.add(MOD_CONTROL | MOD_ALT, 'N') && after.add(MOD_CONTROL | MOD_ALT, 'O'),
+        "destroying the windows released their keys");
+}
+
+void testHotkeyIds()
+{
+    TPresses presses;
+    win32::THotkeyWindow keys(presses.recorder());
+    const int a = keys.bind(win32::HotkeyControl | win32::HotkeyAlt, VK_F1);
+    const int b = keys.bind(win32::HotkeyControl | win32::HotkeyAlt, VK_F2);
+    const int c = keys.bind(win32::HotkeyControl | win32::HotkeyAlt, VK_F3);
+    keys.release(b);
+    keys.release(b);
+    keys.release(12345);
+    check(keys.ids() == std::vector<int>({ a, c }), "release takes the key's id out", idList(keys.ids()));
+    const int d = keys.bind(win32::HotkeyControl | win32::HotkeyAlt, VK_F4);
+    check(d == b, "a released id is used again", std::to_string(d));
+
+    TOtherRegistration other;
+    check(other.add(MOD_CONTROL | MOD_ALT, VK_F2), "a released key is free for another registration");
+    check(!other.add(MOD_CONTROL | MOD_ALT, VK_F4), "a key bound under a reused id is held");
+    // A press of the released key reaches the other registration, not this window.
+    sendKey({ VK_CONTROL, VK_MENU }, VK_F2);
+    sendKey({ VK_CONTROL, VK_MENU }, VK_F4);
+    check(pumpUntil([&] { return presses.saw(d); }), "the presses arrive");
+    check(presses.ids == std::vector<int>({ d }), "the released key reports nothing here", idList(presses.ids));
+}
+
+// Another program holds a key: the run starts itself with "--hold-key", which registers
+// Ctrl+Alt+K until it is told to end.
+const wchar_t* const kHeldEvent = L"pondrel-test-key-held";
+const wchar_t* const kLetGoEvent = L"pondrel-test-key-let-go";
+
+int holdKey()
+{
+    const HANDLE held = ::OpenEventW(EVENT_MODIFY_STATE, FALSE, kHeldEvent);
+    const HANDLE letGo = ::OpenEventW(SYNCHRONIZE, FALSE, kLetGoEvent);
+    if (!held || !letGo)
+        return 2;
+    TOtherRegistration registration;
+    if (!registration.add(MOD_CONTROL | MOD_ALT, 'K'))
+        return 3;
+    ::SetEvent(held);
+    ::WaitForSingleObject(letGo, hangBound());
+    return 0;
+}
+
+void testHotkeyHeldByAnotherProgram()
+{
+    const HANDLE held = ::CreateEventW(nullptr, TRUE, FALSE, kHeldEvent);
+    const HANDLE letGo = ::CreateEventW(nullptr, TRUE, FALSE, kLetGoEvent);
+    wchar_t self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring commandLine = L"\"" + std::wstring(self) + L"\" --hold-key";
+    STARTUPINFOW startup {};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process {};
+    if (!::CreateProcessW(self, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) {
+        check(false, "set up: start the program that holds Ctrl+Alt+K");
+        return;
+    }
+    check(::WaitForSingleObject(held, hangBound()) == WAIT_OBJECT_0, "set up: the other program holds Ctrl+Alt+K");
+
+    TPresses presses;
+    win32::THotkeyWindow keys(presses.recorder());
+    unsigned long error = 0;
+    check(keys.bind(win32::HotkeyControl | win32::HotkeyAlt, 'K', &error) == 0 && win32::isHotkeyTaken(error),
+        "a key another program holds is refused as taken", std::to_string(error));
+    const int other = keys.bind(win32::HotkeyControl | win32::HotkeyAlt, 'L');
+    check(other > 0, "the other keys still bind");
+
+    ::SetEvent(letGo);
+    DWORD code = 1;
+    check(::WaitForSingleObject(process.hProcess, hangBound()) == WAIT_OBJECT_0
+            && ::GetExitCodeProcess(process.hProcess, &code) && code == 0,
+        "the other program ends", std::to_string(code));
+    const int taken = keys.bind(win32::HotkeyControl | win32::HotkeyAlt, 'K', &error);
+    check(taken > 0, "its key binds once it has ended", std::to_string(error));
+    sendKey({ VK_CONTROL, VK_MENU }, 'K');
+    sendKey({ VK_CONTROL, VK_MENU }, 'L');
+    check(pumpUntil([&] { return presses.saw(other); }), "the presses arrive");
+    check(presses.ids == std::vector<int>({ taken, other }), "both keys report here", idList(presses.ids));
+    ::CloseHandle(process.hThread);
+    ::CloseHandle(process.hProcess);
+    ::CloseHandle(held);
+    ::CloseHandle(letGo);
+}
+
+// The suite runs without a display, on Wine's default US layout.
+void testVirtualKeyOfCharacter()
+{
+    struct TCase {
+        wchar_t character;
+        unsigned virtualKey;
+        unsigned modifiers;
+        const char* what;
+    };
+    const TCase cases[] = {
+        { L'a', 'A', 0, "a letter" },
+        { L',', VK_OEM_COMMA, 0, "a comma" },
+        { L'/', VK_OEM_2, 0, "a slash" },
+        { L'!', '1', win32::HotkeyShift, "a character typed with Shift" },
+    };
+    for (const TCase& c : cases) {
+        unsigned virtualKey = 0;
+        unsigned modifiers = win32::HotkeyControl;
+        check(win32::virtualKeyOfCharacter(c.character, virtualKey, modifiers) && virtualKey == c.virtualKey
+                && modifiers == (win32::HotkeyControl | c.modifiers),
+            std::string("virtualKeyOfCharacter: ") + c.what,
+            std::to_string(virtualKey) + " " + std::to_string(modifiers));
+    }
+    unsigned virtualKey = 0;
+    unsigned modifiers = 0;
+    check(!win32::virtualKeyOfCharacter(L'\u4e2d', virtualKey, modifiers), "no key types a character the layout lacks");
+}
+
 } // namespace
 
 // run-wine-tests.sh starts the program with these two arguments.
@@ -258,12 +524,20 @@ void testCommandLine()
 
 int main()
 {
+    const std::vector<std::string> arguments = win32::commandLineArguments();
+    if (arguments.size() == 1 && arguments[0] == "--hold-key")
+        return holdKey();
     testConversion();
     testShellFoldersAppData();
     testMissingKeyIsNotCreated();
     testScratchKeyValues();
     testFileAndDirectoryTests();
     testCommandLine();
+    testHotkeyPresses();
+    testHotkeyTakenAndReleased();
+    testHotkeyIds();
+    testHotkeyHeldByAnotherProgram();
+    testVirtualKeyOfCharacter();
     std::printf("%d passed, %d failed\n", g_passed, g_failed);
     return g_failed == 0 ? 0 : 1;
 }

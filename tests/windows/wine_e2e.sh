@@ -3,8 +3,9 @@
 # (Xvfb, trayer, a recording handler behind xdg-open).
 #   wine_e2e.sh <folder holding pondrel.exe and its DLLs>
 # The tray: the icon docks (through Wine's explorer.exe), a right-click opens the menu,
-# Launch > Mail hands every path to ShellExecuteW, Exit ends with code 0, the start and
-# exit scripts ran and the configuration file under Wine's AppData has the expected bytes.
+# Launch > Mail hands every path to ShellExecuteW, Mail's key (Ctrl+Alt+M, real key input)
+# runs it again, Exit ends with code 0, the start and exit scripts ran and the configuration
+# file under Wine's AppData has the expected bytes.
 # The file handler: "pondrel.exe x.pnts" edits, "x.pnts run" runs, "x.pntl" + OK makes it
 # the current list.
 # ShellExecuteW reaches the recorder because the test's file types are registered in the
@@ -39,7 +40,7 @@ printf '%s\r\n' "$(w "$files/start.txt")" >"$root/start.pnts"
 printf '%s\r\n' "// mail" "$(w "$files/mail 1.txt")" "@skipped" "$(w "$files/mail2.dat")" \
     "$(w "$files/Größe.txt")" >"$root/mail.pnts"
 printf '%s\r\n' "$(w "$files/stop.txt")" >"$root/stop.pnts"
-printf 'Mail|%s||||\r\nNews|%s||||\r\n' "$(w "$root/mail.pnts")" "$(w "$root/stop.pnts")" >"$root/list.pntl"
+printf 'Mail|%s|Ctrl+Alt+M|||\r\nNews|%s||||\r\n' "$(w "$root/mail.pnts")" "$(w "$root/stop.pnts")" >"$root/list.pntl"
 
 config_dir=$(appdata_unix)/Wendle
 config=$config_dir/Wendle.cfg
@@ -107,16 +108,24 @@ wait_log_lines 4 200
 mail=$(printf '%s\n' "$files/mail 1.txt" "$files/mail2.dat" "$files/Größe.txt" | sort)
 [ "$(sed -n '2,$p' "$log" | sort)" = "$mail" ] || fail "Launch > Mail did not open the task's paths"
 
+# Mail's key, pressed on the keyboard (XTEST): Wine takes X key input through the X window
+# that has the focus, one of its own (the icon's), and matches it against the keys that
+# programs registered with RegisterHotKey, whichever window they went to.
+xdotool windowfocus --sync "$icon" 2>/dev/null || xdotool windowfocus "$icon"
+xdotool key ctrl+alt+m
+wait_log_lines 7 200
+[ "$(sed -n '5,$p' "$log" | sort)" = "$mail" ] || fail "Ctrl+Alt+M did not run Mail"
+
 # Exit: the last entry of the menu.
 menu=$(open_menu_at Up)   # Exit
 choose "$menu"
 code=0
 wait "$app" || code=$?
 [ "$code" = 0 ] || fail "exit code $code"
-wait_log_lines 5 200
-[ "$(sed -n 5p "$log")" = "$files/stop.txt" ] || fail "the exit script did not run last"
+wait_log_lines 8 200
+[ "$(sed -n 8p "$log")" = "$files/stop.txt" ] || fail "the exit script did not run last"
 cmp -s "$config" "$root/config.before" || { diff <(od -c "$root/config.before") <(od -c "$config") >&2; fail "the configuration changed"; }
-echo "tray: menu, Launch > Mail, exit script, Exit code 0, configuration bytes kept"
+echo "tray: menu, Launch > Mail, Mail's key, exit script, Exit code 0, configuration bytes kept"
 
 # ---- the file handler ----
 : >"$log"

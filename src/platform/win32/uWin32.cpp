@@ -12,6 +12,8 @@
 
 #include <shellapi.h>
 
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace win32 {
@@ -228,6 +230,142 @@ bool fileTimes(const std::string& path, TFileTimes& times)
     times.created = join(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime);
     times.readOnly = (data.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     return true;
+}
+
+// ---- Global keys ----------------------------------------------------------------------
+
+namespace {
+
+const wchar_t* const kHotkeyWindowClass = L"pondrelHotkeys";
+// RegisterHotKey takes ids up to 0xBFFF from applications.
+constexpr int kLastHotkeyId = 0xBFFF;
+
+} // namespace
+
+struct THotkeyWindow::TImpl {
+    Pressed pressed;
+    HWND window = nullptr;
+    std::set<int> ids;
+
+    static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (message == WM_HOTKEY) {
+            auto* self = reinterpret_cast<TImpl*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+            const int id = static_cast<int>(wParam);
+            // A press queued before its key was released is not reported.
+            if (self && self->ids.count(id) && self->pressed) {
+                // Nothing may unwind through the system's frames.
+                try {
+                    self->pressed(id);
+                } catch (...) {
+                }
+            }
+            return 0;
+        }
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+};
+
+THotkeyWindow::THotkeyWindow(Pressed pressed)
+    : m_impl(std::make_unique<TImpl>())
+{
+    m_impl->pressed = std::move(pressed);
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass {};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = &TImpl::procedure;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = kHotkeyWindowClass;
+    ::RegisterClassExW(&windowClass); // fails harmlessly when registered before
+    m_impl->window
+        = ::CreateWindowExW(0, kHotkeyWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, nullptr);
+    if (m_impl->window)
+        ::SetWindowLongPtrW(m_impl->window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(m_impl.get()));
+}
+
+THotkeyWindow::~THotkeyWindow()
+{
+    if (!m_impl->window)
+        return;
+    for (const int id : m_impl->ids)
+        ::UnregisterHotKey(m_impl->window, id);
+    ::DestroyWindow(m_impl->window);
+}
+
+bool THotkeyWindow::valid() const
+{
+    return m_impl->window != nullptr;
+}
+
+int THotkeyWindow::bind(unsigned modifiers, unsigned virtualKey, unsigned long* error)
+{
+    const auto fail = [error](unsigned long code) {
+        if (error)
+            *error = code;
+        return 0;
+    };
+    if (!m_impl->window)
+        return fail(ERROR_INVALID_WINDOW_HANDLE);
+    int id = 1;
+    while (m_impl->ids.count(id))
+        ++id;
+    if (id > kLastHotkeyId)
+        return fail(ERROR_NOT_ENOUGH_MEMORY);
+    const UINT flags = (modifiers & (MOD_ALT | MOD_CONTROL | MOD_SHIFT | MOD_WIN)) | MOD_NOREPEAT;
+    if (!::RegisterHotKey(m_impl->window, id, flags, virtualKey))
+        return fail(::GetLastError());
+    m_impl->ids.insert(id);
+    if (error)
+        *error = ERROR_SUCCESS;
+    return id;
+}
+
+void THotkeyWindow::release(int id)
+{
+    if (!m_impl->ids.erase(id))
+        return;
+    ::UnregisterHotKey(m_impl->window, id);
+}
+
+std::vector<int> THotkeyWindow::ids() const
+{
+    return std::vector<int>(m_impl->ids.begin(), m_impl->ids.end());
+}
+
+bool isHotkeyTaken(unsigned long error)
+{
+    return error == ERROR_HOTKEY_ALREADY_REGISTERED;
+}
+
+bool virtualKeyOfCharacter(wchar_t character, unsigned& virtualKey, unsigned& modifiers)
+{
+    const SHORT scan = ::VkKeyScanW(character);
+    if (scan == -1 || (scan & 0xff) == 0xff)
+        return false;
+    virtualKey = static_cast<unsigned>(scan & 0xff);
+    const unsigned state = static_cast<unsigned>(scan >> 8) & 0xff;
+    if (state & 1)
+        modifiers |= HotkeyShift;
+    if (state & 2)
+        modifiers |= HotkeyControl;
+    if (state & 4)
+        modifiers |= HotkeyAlt;
+    return true;
+}
+
+std::string systemMessage(unsigned long error)
+{
+    wchar_t* text = nullptr;
+    const DWORD length
+        = ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+            nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+    std::wstring message = length && text ? std::wstring(text, length) : std::wstring();
+    if (text)
+        ::LocalFree(text);
+    while (!message.empty()
+        && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ' || message.back() == L'.'))
+        message.pop_back();
+    return toUtf8(message);
 }
 
 } // namespace win32

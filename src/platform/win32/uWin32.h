@@ -5,6 +5,8 @@
 // can be cross-compiled and tested on their own. Paths are UTF-8 and become UTF-16 only
 // at the system call.
 
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,5 +51,58 @@ std::string shellFolderFromKey(const std::string& keyPath, const std::string& va
 // The process's arguments after the program name, from its UTF-16 command line, split by
 // the rules of CommandLineToArgvW.
 std::vector<std::string> commandLineArguments();
+
+// ---- Global keys ----------------------------------------------------------------------
+
+// The modifiers of a global key, as RegisterHotKey takes them.
+enum THotkeyModifier : unsigned {
+    HotkeyAlt = 0x1,
+    HotkeyControl = 0x2,
+    HotkeyShift = 0x4,
+    HotkeyWin = 0x8,
+};
+
+// The virtual key that types this character on the current keyboard layout, with the
+// modifiers it takes there (Shift; Ctrl+Alt for AltGr) added to modifiers. False when the
+// layout has no key for it.
+bool virtualKeyOfCharacter(wchar_t character, unsigned& virtualKey, unsigned& modifiers);
+
+// The system's own words for an error code, in the user's language, without the full stop
+// and line break that end them. Empty for an unknown code.
+std::string systemMessage(unsigned long error);
+
+// Global keys registered on a message-only window of the process's own, which needs no
+// tray and no other window. The thread that makes it owns its keys: the thread's message
+// loop reports their presses. Each bound key has an id, the lowest one free, so that the
+// ids of released keys come back.
+class THotkeyWindow final {
+public:
+    using Pressed = std::function<void(int id)>;
+
+    // pressed is called once for each press of a bound key, with its id.
+    explicit THotkeyWindow(Pressed pressed);
+    // Releases every key.
+    ~THotkeyWindow();
+    THotkeyWindow(const THotkeyWindow&) = delete;
+    THotkeyWindow& operator=(const THotkeyWindow&) = delete;
+
+    // False when the window could not be made: no key binds then.
+    bool valid() const;
+    // Binds the key (modifiers: THotkeyModifier bits) for the whole session; holding it
+    // down reports one press (MOD_NOREPEAT: Wine 8 ignores it and reports each repeat).
+    // Returns its id, or 0 with the system's error code in *error.
+    int bind(unsigned modifiers, unsigned virtualKey, unsigned long* error = nullptr);
+    // Releases a bound key; an id that is not bound is ignored.
+    void release(int id);
+    // The ids bound now, in ascending order.
+    std::vector<int> ids() const;
+
+private:
+    struct TImpl;
+    std::unique_ptr<TImpl> m_impl;
+};
+
+// The error RegisterHotKey gives for a key that another window or program has bound.
+bool isHotkeyTaken(unsigned long error);
 
 } // namespace win32
