@@ -1049,10 +1049,12 @@ private slots:
         QCOMPARE(rowsOf(editor)->topLevelItemCount(), 4);
     }
 
-#ifndef Q_OS_WIN
     // A script chosen in Select whose path the list cannot hold is refused, saying why.
     void selectRefusesWhatTheListCannotHold()
     {
+#ifdef Q_OS_WIN
+        QSKIP("no file name holds \"|\" here");
+#else
         const QString script = path(QStringLiteral("x|y.pnts"));
         putBytes(script, "/tmp\r\n");
         TfrmDLGListEditor editor;
@@ -1065,8 +1067,8 @@ private slots:
         QCOMPARE(
             m_reports, QStringList("\"" + script + "\" was not added: a task list cannot hold \"|\" or a line break"));
         m_reports.clear();
-    }
 #endif
+    }
 
     void selectCancelled()
     {

@@ -33,8 +33,9 @@ for test in "$src"/tests/tst_*.cpp; do
 done
 
 # What the Windows build compiles: the Linux platform file is replaced by the Windows one.
+# The tests of Linux desktops' own services are left out as well.
 mapfile -t sources < <(cd "$src" && find src tests -name '*.cpp' ! -name '*_linux.cpp' \
-    ! -path 'tests/win32/*' | sort)
+    ! -path 'tests/win32/*' ! -name tst_HotkeysKde.cpp ! -name mutter_keys.cpp | sort)
 
 flags=(-std=c++17 -fsyntax-only -Wall -Wextra -Wpedantic -Wshadow -Werror
        -DUNICODE -D_UNICODE -DQSCINTILLA_DLL -DQT_CORE_LIB -DQT_GUI_LIB -DQT_WIDGETS_LIB
