@@ -83,6 +83,9 @@ private slots:
         });
         writeList(0);
         TfrmMain window;
+        // What the tray does once its event loop runs (binding the list's keys) is part of
+        // its start, not of the openings.
+        QCoreApplication::processEvents();
 
         const qsizetype handlesBefore = openHandles();
         qint64 halfway = 0;

@@ -8,6 +8,7 @@
 #include "tasks/uTaskList.h"
 
 #include <QFileInfo>
+#include <QFileSystemWatcher>
 #include <QScopeGuard>
 
 #include <utility>
@@ -33,8 +34,9 @@ TTrayKeys::TTrayKeys(QString configFile, Runner run, std::unique_ptr<platform::T
     m_settle.setSingleShot(true);
     m_settle.setInterval(SettleMs);
     connect(&m_settle, &QTimer::timeout, this, &TTrayKeys::reload);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
+    m_watcher = new QFileSystemWatcher(this);
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, &m_settle, qOverload<>(&QTimer::start));
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
     // Queued: a back-end may report the key from inside its event filter, and a run
     // processes events.
     connect(m_hotkeys.get(), &platform::THotkeys::pressed, this, &TTrayKeys::keyPressed, Qt::QueuedConnection);
@@ -87,13 +89,13 @@ void TTrayKeys::watch(const QString& listFile)
             continue;
         wanted << (QFileInfo::exists(file) ? file : QFileInfo(file).absolutePath());
     }
-    const QStringList watched = m_watcher.files() + m_watcher.directories();
+    const QStringList watched = m_watcher->files() + m_watcher->directories();
     for (const QString& path : watched)
         if (!wanted.contains(path))
-            m_watcher.removePath(path);
+            m_watcher->removePath(path);
     for (const QString& path : std::as_const(wanted))
         if (!watched.contains(path) && QFileInfo::exists(path))
-            m_watcher.addPath(path);
+            m_watcher->addPath(path);
 }
 
 // A key pressed while its task runs is not taken again: runs never nest through keys.

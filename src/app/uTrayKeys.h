@@ -1,7 +1,6 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QFileSystemWatcher>
 #include <QHash>
 #include <QKeyCombination>
 #include <QObject>
@@ -15,6 +14,7 @@
 namespace platform {
 class THotkeys;
 }
+class QFileSystemWatcher;
 
 // The current task list's keys, bound through the desktop's mechanism while the tray runs.
 // The configuration and the list are watched (by the file system's events: nothing runs
@@ -59,7 +59,8 @@ private:
     QString m_configFile;
     Runner m_run;
     std::unique_ptr<platform::THotkeys> m_hotkeys;
-    QFileSystemWatcher m_watcher;
+    // Made only where keys can be bound: it holds a handle of the system's.
+    QFileSystemWatcher* m_watcher = nullptr;
     QTimer m_settle;
     QSet<QString> m_told;
     QHash<QString, QKeyCombination> m_rebound;
