@@ -1,7 +1,8 @@
 // pondrel - tray launcher. SPDX-License-Identifier: MIT
 // SplitAtChar and the task-list reading rule: the fields joined by the separator give
 // back the text without one trailing separator; a line is a task exactly when it has more
-// than one field; the writer's form of a task reads back as the same task.
+// than one field, its third field being the task's key; the writer's form of a task reads
+// back as the same task.
 #include "FuzzCommon.h"
 
 #include "platform/uTextFile.h"
@@ -15,7 +16,7 @@ QStringList described(const QList<TTask>& tasks)
 {
     QStringList out;
     for (const TTask& task : tasks)
-        out.append(task.name + QStringLiteral(" | ") + task.scriptPath);
+        out.append(task.name + QStringLiteral(" | ") + task.scriptPath + QStringLiteral(" | ") + task.key);
     return out;
 }
 
@@ -65,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 plain.removeLast();
             FUZZ_CHECK(fields == plain, "line", line, "fields", fields, "expected", plain);
             if (bar && fields.size() > 1)
-                expectedTasks.append({ fields.at(0), fields.at(1) });
+                expectedTasks.append({ fields.at(0), fields.at(1), fields.value(2) });
         }
     }
     const QList<TTask> tasks = TasksFromLines(lines);
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Each task that the format can carry survives the writer's form and a file.
     QList<TTask> carried;
     for (const TTask& task : tasks) {
-        if (!writable(task.name) || !writable(task.scriptPath))
+        if (!writable(task.name) || !writable(task.scriptPath) || !writable(task.key))
             continue;
         const QString line = TaskListLine(task);
         FUZZ_CHECK(TasksFromLines({ line }) == QList<TTask> { task }, "line", line);
