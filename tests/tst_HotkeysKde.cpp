@@ -201,9 +201,10 @@ private slots:
 
             serviceCall(QStringLiteral("setForeignShortcut"),
                 { actionId(Component, mail.id, mail.title), QVariant::fromValue(QList<int> { combined(KeyF12) }) });
-            QTRY_COMPARE(rebound.count(), 1);
-            QCOMPARE(rebound.at(0).at(0).toString(), mail.id);
-            QCOMPARE(rebound.at(0).at(1).value<QKeyCombination>(), KeyF12);
+            // The service announces a change through two signals, and a slow run may see the
+            // bind's own late answer between them: what counts is the key reported last.
+            QTRY_VERIFY(!rebound.isEmpty() && rebound.constLast().at(1).value<QKeyCombination>() == KeyF12);
+            QCOMPARE(rebound.constLast().at(0).toString(), mail.id);
             press({ F12 });
             QTRY_COMPARE(pressed.count(), 1);
             QCOMPARE(pressed.at(0).at(0).toString(), mail.id);
@@ -214,8 +215,7 @@ private slots:
         std::unique_ptr<THotkeys> again = THotkeys::create();
         QSignalSpy rebound(again.get(), &THotkeys::rebound);
         again->setHotkeys({ mail });
-        QTRY_COMPARE(rebound.count(), 1);
-        QCOMPARE(rebound.at(0).at(1).value<QKeyCombination>(), KeyF12);
+        QTRY_VERIFY(!rebound.isEmpty() && rebound.constLast().at(1).value<QKeyCombination>() == KeyF12);
         QCOMPARE(keysOf(mail.id), QList<int> { combined(KeyF12) });
 
         // The key leaves the list: the action goes, and the user's key with it.
