@@ -40,20 +40,7 @@ tool="$here/kwin_tool.py"
 shots="$root/shots"
 mkdir -p "$shots"
 
-# Every process of this session, those started here and those the bus started for them,
-# but the bus itself and the dbus-run-session that waits for this script.
-stop_session() {
-    local environ pid
-    for environ in $(grep -lzxF "PONDREL_SCRATCH=$root" /proc/[0-9]*/environ 2>/dev/null); do
-        pid=${environ#/proc/}
-        pid=${pid%/environ}
-        [ "$pid" = $$ ] || [ "$pid" = "$PPID" ] || [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = dbus-daemon ] ||
-            kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-}
-trap stop_session EXIT
-trap 'exit 143' TERM INT HUP
+end_session_on_exit
 keep_evidence() {
     local keep
     keep=$(mktemp -d "${TMPDIR:-/tmp}/pondrel-plasma-failed.XXXXXX")

@@ -34,18 +34,7 @@ use_scratch_home
 log="$root/opened.log"
 . "$here/handler_log.sh"
 
-stop_session() {
-    local environ pid
-    for environ in $(grep -lzxF "PONDREL_SCRATCH=$root" /proc/[0-9]*/environ 2>/dev/null); do
-        pid=${environ#/proc/}
-        pid=${pid%/environ}
-        [ "$pid" = $$ ] || [ "$pid" = "$PPID" ] || [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = dbus-daemon ] ||
-            kill "$pid" 2>/dev/null || true
-    done
-    wait 2>/dev/null || true
-}
-trap stop_session EXIT
-trap 'exit 143' TERM INT HUP
+end_session_on_exit
 on_fail 'tail -15 "$root/pondrel.out" "$root/kwin.log" 2>/dev/null'
 
 # --- The recording default handler and the tasks, the first with a key.

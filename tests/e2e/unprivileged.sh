@@ -55,3 +55,21 @@ end_started_on_exit() {
     pids=()
     trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done; wait 2>/dev/null || true' EXIT
 }
+
+# When the test ends, on failure or a signal too: every process of this session, those it
+# started and those the bus started for them, but the bus itself and the dbus-run-session
+# that waits for the test.
+end_session_on_exit() {
+    stop_session() {
+        local environ pid
+        for environ in $(grep -lzxF "PONDREL_SCRATCH=$PONDREL_SCRATCH" /proc/[0-9]*/environ 2>/dev/null); do
+            pid=${environ#/proc/}
+            pid=${pid%/environ}
+            [ "$pid" = $$ ] || [ "$pid" = "$PPID" ] || [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = dbus-daemon ] ||
+                kill "$pid" 2>/dev/null || true
+        done
+        wait 2>/dev/null || true
+    }
+    trap stop_session EXIT
+    trap 'exit 143' TERM INT HUP
+}
