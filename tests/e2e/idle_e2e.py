@@ -1,13 +1,13 @@
 #!/usr/bin/python3
-# An idle tray uses no processor time, on one kind of tray host: run inside desktop.sh
+# An idle tray waits for events, on one kind of tray host: run inside desktop.sh
 # (with trayer for xembed, --no-tray for the others; sni and kded under dbus-run-session).
 #   idle_e2e.py <pondrel binary> xembed   the icon docked in trayer, no session bus
 #   idle_e2e.py <pondrel binary> sni      a StatusNotifierItem host on a private bus
 #   idle_e2e.py <pondrel binary> kded     KDE Plasma's watcher without its panel: it claims
 #                                         a host, and none shows icons (the stand-in window)
 #   idle_e2e.py <pondrel binary> none     no tray and no bus: the stand-in window
-# Once the tray has settled, its user and system time over a minute and how often its
-# threads woke, from /proc.
+# Once the tray has settled, how often its threads woke over a minute and its user and
+# system time, from /proc.
 import os
 import subprocess
 import sys
@@ -19,14 +19,17 @@ BIN = os.path.abspath(sys.argv[1])
 KIND = sys.argv[2]
 ROOT = os.environ["PONDREL_TEST_ROOT"]
 MEASURED_SECONDS = 60
-# The kernel charges processor time in clock ticks (10 ms) to whichever process runs when
-# a tick falls, so the few microseconds of one incidental event (a message of the X server
-# or the bus that nothing here asked for) can cost a whole tick. A tray that looked for its
-# host twice a second was charged 1 to 8 ticks a minute, depending on the machine's load.
-ALLOWED_TICKS = 1
-# Every time one of its threads wakes, whatever the work, counts here: that tray woke about
-# 750 times a minute, an idle one not at all, but for an incidental event now and then.
+# Waking is what tells a tray that waits for events from one that polls: a tray that looked
+# for its host twice a second woke about 750 times a minute, an idle one not at all, but for
+# an incidental event now and then (Qt's pixmap cache tidies itself once, 30 s after start).
 ALLOWED_WAKEUPS = 10
+# Processor time cannot tell them apart: the kernel charges it in clock ticks (10 ms) to
+# whichever process runs when a tick falls, and a virtual machine that is paused by its host
+# while a process runs charges the pause to it (where no steal time is accounted, as here). The polling
+# tray was charged 1 to 8 ticks a minute, and a single incidental wake-up 2 ticks on a loaded
+# CI machine. This bound catches a tray that works without sleeping (a busy thread is charged
+# some 6,000 ticks a minute), not the odd tick.
+ALLOWED_TICKS = 10
 
 
 def cpu_ticks(pid):
@@ -89,8 +92,8 @@ def main():
         assert app.poll() is None, "pondrel ended"
         assert settled(), "the tray changed while idle (%s)" % KIND
         print("%s: %d clock ticks and %d context switches in %d s" % (KIND, ticks, switches, MEASURED_SECONDS))
-        assert ticks <= ALLOWED_TICKS, "%s: the idle tray used %d clock ticks of processor time" % (KIND, ticks)
         assert switches <= ALLOWED_WAKEUPS, "%s: the idle tray woke %d times" % (KIND, switches)
+        assert ticks <= ALLOWED_TICKS, "%s: the idle tray used %d clock ticks of processor time" % (KIND, ticks)
     except AssertionError as error:
         print("FAIL:", error, file=sys.stderr)
         with open(out.name) as output:

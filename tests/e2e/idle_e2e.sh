@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# An idle tray uses no processor time, on every kind of tray host (tests/e2e/idle_e2e.py):
+# An idle tray waits for events, on every kind of tray host (tests/e2e/idle_e2e.py):
 # the four runs at the same time, each on a desktop of its own. An idle process is charged
 # for what it runs itself, so the runs beside it do not count against it.
 #   idle_e2e.sh <pondrel binary>
