@@ -3,6 +3,7 @@
 // every 100 openings, and 1,000 launches. Memory must settle and no file handle may leak.
 #include "app/uMain.h"
 
+#include "HangBound.h"
 #include "TestFiles.h"
 #include "platform/uPlatform.h"
 
@@ -83,9 +84,14 @@ private slots:
         });
         writeList(0);
         TfrmMain window;
-        // What the tray does once its event loop runs (binding the list's keys) is part of
-        // its start, not of the openings.
-        QCoreApplication::processEvents();
+        // The tray's start is not part of the openings: binding the list's keys once its
+        // event loop runs, and the window that stands in for the icon where no tray shows
+        // it (none does here), which brings in the font machinery with its first paint.
+        // Left to come in the middle, at whichever opening the clock reaches first, it
+        // looks like growth.
+        QTRY_VERIFY_WITH_TIMEOUT(window.isVisible(), hangBoundMs(10 * TfrmMain::TrayWaitMs));
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.repaint();
 
         const qsizetype handlesBefore = openHandles();
         qint64 halfway = 0;
