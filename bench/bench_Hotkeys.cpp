@@ -46,6 +46,15 @@ std::unique_ptr<platform::THotkeys>& x11()
     return hotkeys;
 }
 
+// The X11 back-end, or null with the benchmark skipped where there is no X server.
+platform::THotkeys* x11For(benchmark::State& state)
+{
+    platform::THotkeys* hotkeys = x11().get();
+    if (!hotkeys)
+        state.SkipWithError("no X server: run inside tests/e2e/desktop.sh --no-tray");
+    return hotkeys;
+}
+
 void BM_TaskKeys100(benchmark::State& state)
 {
     const QList<TTask> list = tasks();
@@ -60,11 +69,9 @@ BENCHMARK(BM_TaskKeys100)->Unit(benchmark::kMicrosecond);
 // One round: all 100 bound (and the server's answers read), then all released.
 void BM_X11BindRelease100(benchmark::State& state)
 {
-    platform::THotkeys* hotkeys = x11().get();
-    if (!hotkeys) {
-        state.SkipWithError("no X server: run inside tests/e2e/desktop.sh --no-tray");
+    platform::THotkeys* hotkeys = x11For(state);
+    if (!hotkeys)
         return;
-    }
     const QList<platform::THotkey> keys = TaskKeys(tasks()).keys;
     int refused = 0;
     QObject::connect(hotkeys, &platform::THotkeys::failed, [&refused] { ++refused; });
@@ -80,11 +87,9 @@ BENCHMARK(BM_X11BindRelease100)->Unit(benchmark::kMillisecond);
 // Binding alone: what the tray spends when it starts with a list of 100 keys.
 void BM_X11Bind100(benchmark::State& state)
 {
-    platform::THotkeys* hotkeys = x11().get();
-    if (!hotkeys) {
-        state.SkipWithError("no X server: run inside tests/e2e/desktop.sh --no-tray");
+    platform::THotkeys* hotkeys = x11For(state);
+    if (!hotkeys)
         return;
-    }
     const QList<platform::THotkey> keys = TaskKeys(tasks()).keys;
     for (auto _ : state) {
         hotkeys->setHotkeys(keys);

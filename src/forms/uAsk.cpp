@@ -71,16 +71,16 @@ TModalResult AskUser(const QString& question)
     return static_cast<TModalResult>(form->exec());
 }
 
-TSaveFirst AskSaveFirst(const QString& question, bool modified, bool named, bool empty)
+bool AskSaveFirst(const QString& question, bool modified, bool named, bool empty, const std::function<bool()>& save)
 {
     if (!modified || (!named && empty))
-        return TSaveFirst::GoOn;
+        return true;
     switch (AskUser(question)) {
     case mrYes:
-        return TSaveFirst::Save;
+        return save();
     case mrNo:
-        return TSaveFirst::GoOn;
+        return true;
     default:
-        return TSaveFirst::Stop;
+        return false;
     }
 }

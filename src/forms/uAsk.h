@@ -4,6 +4,7 @@
 #include "forms/uModalForm.h"
 #include "forms/uModalResult.h"
 
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -26,13 +27,9 @@ private:
 // 6 Yes, 7 No, 2 closed otherwise.
 TModalResult AskUser(const QString& question);
 
-// The answer to an editor's "save first?" question.
-enum class TSaveFirst {
-    GoOn, // No, or nothing worth asking about: the step goes on without saving
-    Save, // Yes: the document is saved first, then the step goes on
-    Stop, // the question was closed unanswered: the step that asked does not happen
-};
-
-// The editors' question before a step that would drop a changed document. An unchanged
-// document, or one with no file that holds nothing, is not asked about (GoOn).
-TSaveFirst AskSaveFirst(const QString& question, bool modified, bool named, bool empty);
+// The editors' question before a step that would drop a changed document; true when the
+// step may go on. An unchanged document, or one with no file that holds nothing, is not
+// asked about (true). No goes on without saving; Yes goes on once save gives true (false:
+// its Save As was cancelled; a failed write throws). A question closed unanswered stops
+// the step (false).
+bool AskSaveFirst(const QString& question, bool modified, bool named, bool empty, const std::function<bool()>& save);

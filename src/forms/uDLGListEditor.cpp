@@ -273,15 +273,8 @@ void TfrmDLGListEditor::acceptList()
 bool TfrmDLGListEditor::questionStep(const QString& question)
 {
     commitRename();
-    switch (AskSaveFirst(question, ListModified, !ListFileName.isEmpty(), m_ui->lvTasks->topLevelItemCount() == 0)) {
-    case TSaveFirst::GoOn:
-        return true;
-    case TSaveFirst::Save:
-        return saveStep();
-    case TSaveFirst::Stop:
-        break;
-    }
-    return false;
+    return AskSaveFirst(question, ListModified, !ListFileName.isEmpty(), m_ui->lvTasks->topLevelItemCount() == 0,
+        [this] { return saveStep(); });
 }
 
 bool TfrmDLGListEditor::saveStep()

@@ -450,15 +450,8 @@ bool TfrmDLGTaskEditor::fileSaveAs()
 
 bool TfrmDLGTaskEditor::saveFirst(const QString& question)
 {
-    switch (AskSaveFirst(question, isModified(), !ScriptFileName.isEmpty(), m_ui->synEdit->length() == 0)) {
-    case TSaveFirst::GoOn:
-        return true;
-    case TSaveFirst::Save:
-        return fileSave();
-    case TSaveFirst::Stop:
-        break;
-    }
-    return false;
+    return AskSaveFirst(
+        question, isModified(), !ScriptFileName.isEmpty(), m_ui->synEdit->length() == 0, [this] { return fileSave(); });
 }
 
 void TfrmDLGTaskEditor::actFileNewExecute()

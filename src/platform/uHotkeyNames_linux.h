@@ -3,8 +3,9 @@
 
 #include <QHash>
 #include <QKeyCombination>
-#include <QList>
 #include <QString>
+
+#include <utility>
 
 // Keys in the desktops' own words. Both sway's bindsym and GNOME's accelerators name a key by
 // its X keysym name (xkbcommon's).
@@ -55,14 +56,29 @@ inline QString keysymName(Qt::Key key)
     return {};
 }
 
-// The modifiers of a key, in the order Ctrl, Alt, Meta, Shift.
-inline QList<Qt::KeyboardModifier> keyModifiers(QKeyCombination key)
+// What a desktop writes for each modifier of a key, before the key's name.
+struct TModifierWords {
+    const char* ctrl;
+    const char* alt;
+    const char* meta;
+    const char* shift;
+};
+
+// A key in a desktop's words: the words of its modifiers, in the order Ctrl, Alt, Meta,
+// Shift, then its keysym name; empty for a key without one.
+inline QString keyInWords(QKeyCombination key, const TModifierWords& words)
 {
-    QList<Qt::KeyboardModifier> mods;
-    for (Qt::KeyboardModifier mod : { Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier, Qt::ShiftModifier })
-        if (key.keyboardModifiers() & mod)
-            mods << mod;
-    return mods;
+    const QString name = keysymName(key.key());
+    if (name.isEmpty())
+        return {};
+    const Qt::KeyboardModifiers held = key.keyboardModifiers();
+    QString text;
+    for (const auto& [modifier, word] :
+        { std::pair { Qt::ControlModifier, words.ctrl }, std::pair { Qt::AltModifier, words.alt },
+            std::pair { Qt::MetaModifier, words.meta }, std::pair { Qt::ShiftModifier, words.shift } })
+        if (held & modifier)
+            text += QLatin1String(word);
+    return text + name;
 }
 
 // sway (uHotkeysSway_linux.cpp)

@@ -79,31 +79,11 @@ struct TGio {
     }
 };
 
-QString modifierName(Qt::KeyboardModifier mod)
-{
-    switch (mod) {
-    case Qt::ControlModifier:
-        return QStringLiteral("<Control>");
-    case Qt::AltModifier:
-        return QStringLiteral("<Alt>");
-    case Qt::MetaModifier:
-        return QStringLiteral("<Super>");
-    default:
-        return QStringLiteral("<Shift>");
-    }
-}
-
 } // namespace
 
 QString gnomeAccelerator(QKeyCombination key)
 {
-    const QString name = keysymName(key.key());
-    if (name.isEmpty())
-        return {};
-    QString text;
-    for (Qt::KeyboardModifier mod : keyModifiers(key))
-        text += modifierName(mod);
-    return text + name;
+    return keyInWords(key, { "<Control>", "<Alt>", "<Super>", "<Shift>" });
 }
 
 QString shellQuoted(const QString& text)

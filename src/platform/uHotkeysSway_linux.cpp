@@ -72,20 +72,6 @@ QList<QPair<quint32, QByteArray>> takeMessages(QByteArray& buffer)
     return messages;
 }
 
-QString modifierName(Qt::KeyboardModifier mod)
-{
-    switch (mod) {
-    case Qt::ControlModifier:
-        return QStringLiteral("ctrl");
-    case Qt::AltModifier:
-        return QStringLiteral("mod1");
-    case Qt::MetaModifier:
-        return QStringLiteral("mod4");
-    default:
-        return QStringLiteral("shift");
-    }
-}
-
 } // namespace
 
 QString swayComboKey(const QString& combo)
@@ -106,13 +92,7 @@ QString swayComboKey(const QString& combo)
 
 QString swayCombo(QKeyCombination key)
 {
-    const QString name = keysymName(key.key());
-    if (name.isEmpty())
-        return {};
-    QStringList parts;
-    for (Qt::KeyboardModifier mod : keyModifiers(key))
-        parts << modifierName(mod);
-    return (parts << name).join(u'+');
+    return keyInWords(key, { "ctrl+", "mod1+", "mod4+", "shift+" });
 }
 
 QHash<QString, QString> swayConfigBindings(const QString& config)
