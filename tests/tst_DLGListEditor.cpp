@@ -61,6 +61,18 @@ void trigger(TfrmDLGListEditor& editor, const char* actionName)
     action->trigger();
 }
 
+// Rename on the row: the box it opens in place, its old name selected; null when none opened.
+QLineEdit* startRename(TfrmDLGListEditor& editor, int row)
+{
+    QTreeWidget* view = rowsOf(editor);
+    view->setCurrentItem(view->topLevelItem(row));
+    trigger(editor, "actTaskRename");
+    auto* box = view->findChild<QLineEdit*>(QStringLiteral("edTaskName"));
+    if (box)
+        box->selectAll();
+    return box;
+}
+
 void selectRows(TfrmDLGListEditor& editor, const QList<int>& rows)
 {
     QTreeWidget* view = rowsOf(editor);
@@ -427,12 +439,8 @@ private slots:
         editor.LoadTaskList(listFile(QStringLiteral("paste.pntl"), { "A|a||||" }));
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        QTreeWidget* view = rowsOf(editor);
-        view->setCurrentItem(view->topLevelItem(0));
-        trigger(editor, "actTaskRename");
-        auto* box = view->findChild<QLineEdit*>(QStringLiteral("edTaskName"));
+        QLineEdit* box = startRename(editor, 0);
         QVERIFY(box);
-        box->selectAll();
         box->insert(QStringLiteral("two\nlines"));
         box->insert(QStringLiteral("CR\rtoo"));
         QTest::keyClick(box, Qt::Key_Return);
@@ -467,12 +475,8 @@ private slots:
         editor.LoadTaskList(list);
         editor.show();
         QVERIFY(QTest::qWaitForWindowExposed(&editor));
-        QTreeWidget* view = rowsOf(editor);
-        view->setCurrentItem(view->topLevelItem(1));
-        trigger(editor, "actTaskRename");
-        auto* box = view->findChild<QLineEdit*>(QStringLiteral("edTaskName"));
+        QLineEdit* box = startRename(editor, 1);
         QVERIFY(box);
-        box->selectAll();
         QTest::keyClicks(box, QStringLiteral("New name"));
 
         TModalDriver driver;
@@ -487,7 +491,7 @@ private slots:
         QCOMPARE(names(editor), rows);
         QCOMPARE(fileBytes(list), onDisk);
         QCOMPARE(editor.ListModified, modified);
-        QTRY_VERIFY(!view->findChild<QLineEdit*>(QStringLiteral("edTaskName")));
+        QTRY_VERIFY(!rowsOf(editor)->findChild<QLineEdit*>(QStringLiteral("edTaskName")));
     }
 
     // (ListFileName, ListModified) through load, a change, save and New.

@@ -10,6 +10,7 @@
 # pressed in the key dialog is saved in the list. Then runs broken
 # tasks (pondrel x.pnts run): the paths that exist reach the recording handler, and one
 # message after the run names the others, read as a screen reader reads it.
+import contextlib
 import os
 import re
 import signal
@@ -165,6 +166,17 @@ def start(*args, **environment):
     return subprocess.Popen([BIN, *args], env=env, stdout=log, stderr=log, start_new_session=True)
 
 
+@contextlib.contextmanager
+def running(process):
+    """The process for the block; one the block leaves running (a check raised) is stopped."""
+    try:
+        yield process
+    finally:
+        if process.poll() is None:
+            os.killpg(process.pid, signal.SIGTERM)
+            process.wait(timeout=30 * SCALE)
+
+
 def tray_windows():
     """The stand-in window, and the settings and the task list editor opened from it by keys."""
     tray = start()
@@ -218,8 +230,7 @@ def script_editor_and_question():
     script = os.path.join(ROOT, "mail.pnts")
     with open(script, "w") as f:
         f.write("/home/me/mail.txt\n// a note\n")
-    editor_process = start(script)
-    try:
+    with running(start(script)) as editor_process:
         editor = window(editor_process, re.escape("pondrel :: Task Editor :: mail.pnts"))
         check_window(editor, "dialog", [("text", "Task script"), ("menu item", "File"), ("push button", "Save")])
         text = find(editor, "text", "Task script")
@@ -234,12 +245,7 @@ def script_editor_and_question():
         if memo is not None and text_of(memo) != "File has changed, save before close?":
             fail("the question reads %r" % text_of(memo))
         press("^Question$", "Escape")
-        if editor_process.wait(timeout=30 * SCALE) != 0:
-            fail("the editor ended with %d" % editor_process.returncode)
-    finally:
-        if editor_process.poll() is None:
-            os.killpg(editor_process.pid, signal.SIGTERM)
-            editor_process.wait(timeout=30 * SCALE)
+        ends(editor_process, "the editor")
 
 
 def task_key_dialog():
@@ -251,8 +257,7 @@ def task_key_dialog():
     task_list = os.path.join(ROOT, "keys.pntl")
     with open(task_list, "wb") as f:
         f.write(b"Mail|mail.pnts|Ctrl+Alt+M|||\r\nNotes|" + script.encode() + b"||||\r\n")
-    editor_process = start(task_list)
-    try:
+    with running(start(task_list)) as editor_process:
         editor = window(editor_process, "pondrel Task List Editor")
         check_window(editor, "dialog", [("push button", "Set Key"), ("table column header", "Key")])
         press("^pondrel Task List Editor$", "Down", "Down", "ctrl+k")
@@ -269,12 +274,7 @@ def task_key_dialog():
         wanted = b"Mail|mail.pnts|Ctrl+Alt+M|||\r\nNotes|" + script.encode() + b"|Ctrl+Alt+N|||\r\n"
         wait_until(lambda: open(task_list, "rb").read() == wanted, 20, "the key saved in the list")
         press("^pondrel Task List Editor$", "Escape")
-        if editor_process.wait(timeout=30 * SCALE) != 0:
-            fail("the list editor ended with %d" % editor_process.returncode)
-    finally:
-        if editor_process.poll() is None:
-            os.killpg(editor_process.pid, signal.SIGTERM)
-            editor_process.wait(timeout=30 * SCALE)
+        ends(editor_process, "the list editor")
 
 
 def ends(process, what):

@@ -66,7 +66,6 @@ trap cleanup EXIT
 
 . "$here/test_env.sh"
 use_test_env "$root"
-mkdir -p "$XDG_DATA_HOME/applications"
 export QT_QPA_PLATFORM=xcb
 if [ "$autolaunch" = 1 ]; then
     command -v dbus-launch >/dev/null ||
@@ -75,25 +74,7 @@ if [ "$autolaunch" = 1 ]; then
 fi
 
 export PONDREL_TEST_ROOT="$root" PONDREL_OPENED_LOG="$root/opened.log"
-: > "$PONDREL_OPENED_LOG"
-cat > "$root/record-open.sh" <<REC
-#!/bin/sh
-printf '%s\n' "\$1" >> "$PONDREL_OPENED_LOG"
-REC
-chmod +x "$root/record-open.sh"
-cat > "$XDG_DATA_HOME/applications/pondrel-test-recorder.desktop" <<DESK
-[Desktop Entry]
-Type=Application
-Name=Recorder
-Exec=$root/record-open.sh %f
-NoDisplay=true
-DESK
-{
-    echo "[Default Applications]"
-    for mime in text/plain inode/directory application/octet-stream application/x-zerosize inode/x-empty; do
-        echo "$mime=pondrel-test-recorder.desktop"
-    done
-} > "$XDG_CONFIG_HOME/mimeapps.list"
+record_opened_paths "$PONDREL_OPENED_LOG"
 
 # Starts Xvfb on a free display and sets DISPLAY once the display answers. Says what it
 # found when the display it reported does not answer.

@@ -52,13 +52,7 @@ keep_evidence() {
 on_fail keep_evidence
 
 # --- The recording default handler and the tasks.
-: > "$log"
-mkdir -p "$XDG_DATA_HOME/applications"
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$log" > "$root/record-open.sh"
-chmod +x "$root/record-open.sh"
-printf '[Desktop Entry]\nType=Application\nName=Recorder\nExec=%s %%f\nNoDisplay=true\n' "$root/record-open.sh" \
-    > "$XDG_DATA_HOME/applications/pondrel-test-recorder.desktop"
-printf '[Default Applications]\ntext/plain=pondrel-test-recorder.desktop\n' > "$XDG_CONFIG_HOME/mimeapps.list"
+record_opened_paths "$log"
 # No tooltips: one shown under the fake pointer takes the next click (seen with KWin 5.27).
 printf '[PlasmaToolTips]\nDelay=0\n' > "$XDG_CONFIG_HOME/plasmarc"
 

@@ -38,13 +38,7 @@ end_session_on_exit
 on_fail 'tail -15 "$root/pondrel.out" "$root/kwin.log" 2>/dev/null'
 
 # --- The recording default handler and the tasks, the first with a key.
-: > "$log"
-mkdir -p "$XDG_DATA_HOME/applications"
-printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$log" > "$root/record-open.sh"
-chmod +x "$root/record-open.sh"
-printf '[Desktop Entry]\nType=Application\nName=Recorder\nExec=%s %%f\nNoDisplay=true\n' "$root/record-open.sh" \
-    > "$XDG_DATA_HOME/applications/pondrel-test-recorder.desktop"
-printf '[Default Applications]\ntext/plain=pondrel-test-recorder.desktop\n' > "$XDG_CONFIG_HOME/mimeapps.list"
+record_opened_paths "$log"
 
 files="$root/files"
 mkdir -p "$files"

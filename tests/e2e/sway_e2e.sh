@@ -22,6 +22,7 @@ root=$PONDREL_SCRATCH
 use_scratch_home
 end_started_on_exit
 . "$here/wait.sh"
+. "$here/sway_session.sh"
 on_fail 'cat "$root/sway.log" "$root/pondrel.out" 2>/dev/null | tail -20'
 
 
@@ -29,17 +30,7 @@ conf="$root/sway.conf"
 # No X server of sway's: pondrel runs on Wayland here, and an Xwayland display would sit
 # among the X displays of the tests that run beside this one.
 printf '%s\n' 'output * resolution 1024x768 bg #336699 solid_color' 'xwayland disable' > "$conf"
-export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
-sway -c "$conf" >"$root/sway.log" 2>&1 &
-pids+=($!)
-# Sets SWAYSOCK and display once sway has made its socket and its Wayland display.
-sway_up() {
-    SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -1 || true)
-    display=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* 2>/dev/null | grep -v lock | head -1 || true)
-    [ -n "$SWAYSOCK" ] && [ -n "$display" ]
-}
-wait_until 100 sway_up || fail "sway did not start"
-export SWAYSOCK WAYLAND_DISPLAY=$display QT_QPA_PLATFORM=wayland
+start_sway "$conf"
 
 registered() {
     gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \

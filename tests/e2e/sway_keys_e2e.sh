@@ -25,6 +25,7 @@ root=$PONDREL_SCRATCH
 use_scratch_home
 end_started_on_exit
 . "$here/wait.sh"
+. "$here/sway_session.sh"
 log="$root/opened.log"
 events="$root/events.log"
 : > "$log"
@@ -36,16 +37,7 @@ mkdir -p "$root/config.d"
 printf 'set $mine ctrl+Mod1\nbindsym $mine+k exec touch %s/user-key\n' "$root" > "$root/config.d/keys"
 conf="$root/sway.conf"
 printf '%s\n' 'output * resolution 1024x768' 'xwayland disable' "include $root/config.d/*" > "$conf"
-export WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman
-sway -c "$conf" >"$root/sway.log" 2>&1 &
-pids+=($!)
-sway_up() {
-    SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -1 || true)
-    display=$(cd "$XDG_RUNTIME_DIR" && ls wayland-* 2>/dev/null | grep -v lock | head -1 || true)
-    [ -n "$SWAYSOCK" ] && [ -n "$display" ]
-}
-wait_until 100 sway_up || fail "sway did not start"
-export SWAYSOCK WAYLAND_DISPLAY=$display QT_QPA_PLATFORM=wayland
+start_sway "$conf"
 
 swaymsg -t subscribe -m '["binding"]' >"$events" 2>&1 &
 pids+=($!)

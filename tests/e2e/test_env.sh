@@ -28,3 +28,24 @@ use_test_env() {
     export LANG=C.UTF-8
     export DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent
 }
+
+# record_opened_paths <log>: after use_test_env, the default handler of files and folders
+# (a desktop entry that mimeapps.list names, as xdg-open and the desktops' openers read
+# them) adds each path it is given to the log, which starts empty. The handler's script
+# sits beside the log.
+record_opened_paths() {
+    local log=$1 handler mime
+    handler="$(dirname "$log")/record-open.sh"
+    : > "$log"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$1" >> "%s"\n' "$log" > "$handler"
+    chmod +x "$handler"
+    mkdir -p "$XDG_DATA_HOME/applications"
+    printf '[Desktop Entry]\nType=Application\nName=Recorder\nExec=%s %%f\nNoDisplay=true\n' "$handler" \
+        > "$XDG_DATA_HOME/applications/pondrel-test-recorder.desktop"
+    {
+        echo "[Default Applications]"
+        for mime in text/plain inode/directory application/octet-stream application/x-zerosize inode/x-empty; do
+            echo "$mime=pondrel-test-recorder.desktop"
+        done
+    } > "$XDG_CONFIG_HOME/mimeapps.list"
+}
