@@ -73,6 +73,22 @@ QLineEdit* startRename(TfrmDLGListEditor& editor, int row)
     return box;
 }
 
+// The URLs dragged onto the editor and dropped, as a file manager does; false when it took
+// neither the drag nor the drop. A report of the drop has come once it returns.
+bool dropUrls(TfrmDLGListEditor& editor, const QList<QUrl>& urls)
+{
+    QMimeData data;
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&editor, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent drop(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&editor, &drop);
+    QCoreApplication::processEvents(); // the report comes once the drop is over
+    return drop.isAccepted();
+}
+
 void selectRows(TfrmDLGListEditor& editor, const QList<int>& rows)
 {
     QTreeWidget* view = rowsOf(editor);
@@ -1001,25 +1017,13 @@ private slots:
                 result.append(QUrl::fromLocalFile(m_dir.filePath(QStringLiteral("drop/") + name)));
             return result;
         };
-        const auto dropOn = [&editor](const QList<QUrl>& dropped) {
-            QMimeData data;
-            data.setUrls(dropped);
-            QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&editor, &enter);
-            if (!enter.isAccepted())
-                return false;
-            QDropEvent drop(QPoint(100, 100), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(&editor, &drop);
-            QCoreApplication::processEvents(); // the report comes once the drop is over
-            return drop.isAccepted();
-        };
 
-        QVERIFY(!dropOn(urls({ "notes.txt" })));
-        QVERIFY(dropOn(urls({ "notes.txt", "folder.pnts", "missing.pnts" })));
+        QVERIFY(!dropUrls(editor, urls({ "notes.txt" })));
+        QVERIFY(dropUrls(editor, urls({ "notes.txt", "folder.pnts", "missing.pnts" })));
         QCOMPARE(names(editor), QStringList({ "First" }));
         QCOMPARE(editor.ListModified, false);
 
-        QVERIFY(dropOn(urls({ "WEEKLY.PNTS", "notes.txt", "daily.pnts", "folder.pnts" })));
+        QVERIFY(dropUrls(editor, urls({ "WEEKLY.PNTS", "notes.txt", "daily.pnts", "folder.pnts" })));
         QCOMPARE(names(editor), QStringList({ "First", "WEEKLY", "daily" }));
         QCOMPARE(rowsOf(editor)->topLevelItem(1)->text(1), upper);
         QCOMPARE(rowsOf(editor)->topLevelItem(2)->text(1), daily);
@@ -1036,7 +1040,7 @@ private slots:
         hostile.append(QUrl(QStringLiteral("file://fileserver/share/remote.pnts")));
         refused.append(QStringLiteral("\"file://fileserver/share/remote.pnts\": not a file on this computer"));
         hostile += urls({ "daily.pnts" });
-        QVERIFY(dropOn(hostile));
+        QVERIFY(dropUrls(editor, hostile));
         QCOMPARE(names(editor), QStringList({ "First", "WEEKLY", "daily", "daily" }));
         const QString report = refused.size() == 1
             ? QStringLiteral("Not added from the drop: ") + refused.constFirst()
@@ -1045,7 +1049,7 @@ private slots:
         m_reports.clear();
 
         // Only what cannot be held: the drag is taken, so that the drop can say why.
-        QVERIFY(dropOn({ QUrl(QStringLiteral("file://fileserver/share/remote.pnts")) }));
+        QVERIFY(dropUrls(editor, { QUrl(QStringLiteral("file://fileserver/share/remote.pnts")) }));
         QCOMPARE(m_reports,
             QStringList(QStringLiteral(
                 "Not added from the drop: \"file://fileserver/share/remote.pnts\": not a file on this computer")));
@@ -1377,12 +1381,7 @@ private slots:
         TModalDriver driver;
         driver.answer(mrYes);
         trigger(editor, "actTaskDelete"); // C A D E
-        QMimeData drop;
-        drop.setUrls({ QUrl::fromLocalFile(dropped) });
-        QDragEnterEvent enter(QPoint(100, 100), Qt::CopyAction, &drop, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&editor, &enter);
-        QDropEvent dropEvent(QPoint(100, 100), Qt::CopyAction, &drop, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(&editor, &dropEvent);
+        dropUrls(editor, { QUrl::fromLocalFile(dropped) });
         driver.choose(selected);
         trigger(editor, "actTaskSelect");
         VerifyModalDriver(driver);
